@@ -1,0 +1,38 @@
+# Set-up, build and test entry points. `make run` and `make test` work on a fresh Debian 12 machine:
+# both install missing packages first.
+
+BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
+RUN_DIR ?= station
+CMAKE_FLAGS ?=
+JOBS ?= $(shell nproc)
+
+.PHONY: run test check check-sanitize build build-sanitize deps clean
+
+run: build
+	mkdir -p $(RUN_DIR)
+	cd $(RUN_DIR) && $(abspath $(BUILD_DIR))/app/tarngnd $(ARGS)
+
+# Every test, in a normal build and then under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: check check-sanitize
+
+check: build
+	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
+
+check-sanitize: build-sanitize
+	cd $(SANITIZE_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+build-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNGND_SANITIZE=ON \
+	      -DTARNGND_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+
+deps:
+	bash scripts/install-deps.sh
+
+clean:
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -1,0 +1,48 @@
+#include "climain.h"
+
+#include "buildsettings.h"
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace {
+
+constexpr int exitUsage = 2;
+
+const char *usageText()
+{
+    return "Usage: tarngnd-cli [--help] [--version] COMMAND [OPTIONS]\n"
+           "\n"
+           "Headless tools of the TARN-1 ground-station client. They run the same\n"
+           "receiving, decoding and logging code as the program and print results on\n"
+           "standard output; diagnostics go to standard error and the daily log file.\n"
+           "\n"
+           "Options:\n"
+           "  --help       show this text and exit\n"
+           "  --version    show the version and exit\n";
+}
+
+} // namespace
+
+int runCommandLineTool(const QStringList &arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = arguments.mid(1);
+
+    if (args.isEmpty()) {
+        err << usageText();
+        return exitUsage;
+    }
+    const QString &command = args.first();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        out << usageText();
+        return 0;
+    }
+    if (command == QLatin1String("--version")) {
+        out << "tarngnd-cli " << BuildSettings::version << '\n';
+        return 0;
+    }
+    err << "tarngnd-cli: unknown command or option \"" << command << "\"\n\n" << usageText();
+    return exitUsage;
+}
