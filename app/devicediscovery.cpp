@@ -1,0 +1,64 @@
+#include "devicediscovery.h"
+
+#include <QAudioDeviceInfo>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+namespace {
+
+QStringList systemAudioInputs()
+{
+    QStringList names;
+    for (const QAudioDeviceInfo &device : QAudioDeviceInfo::availableDevices(QAudio::AudioInput))
+        names << device.deviceName();
+    return names;
+}
+
+QStringList extraSerialPorts()
+{
+    QStringList existing;
+    const QString paths = qEnvironmentVariable("TARNGND_EXTRA_SERIAL_PORTS");
+    for (const QString &path : paths.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QFileInfo::exists(path))
+            existing << path;
+    }
+    return existing;
+}
+
+QStringList systemSerialPorts()
+{
+    QStringList names;
+    for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts())
+        names << port.portName();
+    return names + extraSerialPorts();
+}
+
+} // namespace
+
+DeviceDiscovery::Sources DeviceDiscovery::systemSources()
+{
+    return {systemAudioInputs, systemSerialPorts};
+}
+
+DeviceDiscovery::DeviceDiscovery(QObject *parent) : DeviceDiscovery(systemSources(), parent) {}
+
+DeviceDiscovery::DeviceDiscovery(Sources sources, QObject *parent)
+    : QObject(parent), m_sources(std::move(sources))
+{
+    updateAudioDevices();
+    updateSerialPorts();
+}
+
+void DeviceDiscovery::updateAudioDevices()
+{
+    qInfo("Updating audio devices");
+    m_audioDevices.setStringList(m_sources.audioInputs());
+    emit audioDeviceCountChanged();
+}
+
+void DeviceDiscovery::updateSerialPorts()
+{
+    qInfo("Updating serial ports");
+    m_serialPorts.setStringList(m_sources.serialPorts());
+    emit serialPortCountChanged();
+}

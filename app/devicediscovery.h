@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QStringListModel>
+
+#include <functional>
+
+// The audio inputs and serial ports the settings page offers, as list models that QML binds to.
+// Serial ports that the system does not enumerate (pseudo-terminals, odd adapters) can be added
+// by path in the environment variable TARNGND_EXTRA_SERIAL_PORTS, separated by ':'; those that
+// exist are listed after the system's ports.
+class DeviceDiscovery : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringListModel *audioDevices READ audioDevices NOTIFY audioDevicesChanged)
+    Q_PROPERTY(int audioDeviceCount READ audioDeviceCount NOTIFY audioDeviceCountChanged)
+    Q_PROPERTY(QStringListModel *serialPorts READ serialPorts NOTIFY serialPortsChanged)
+    Q_PROPERTY(int serialPortCount READ serialPortCount NOTIFY serialPortCountChanged)
+public:
+    // Where the device names come from; the defaults ask Qt Multimedia and Qt SerialPort.
+    struct Sources
+    {
+        std::function<QStringList()> audioInputs;
+        std::function<QStringList()> serialPorts;
+    };
+    static Sources systemSources();
+
+    explicit DeviceDiscovery(QObject *parent = nullptr);
+    DeviceDiscovery(Sources sources, QObject *parent);
+
+    QStringListModel *audioDevices() { return &m_audioDevices; }
+    int audioDeviceCount() const { return m_audioDevices.rowCount(); }
+    QStringListModel *serialPorts() { return &m_serialPorts; }
+    int serialPortCount() const { return m_serialPorts.rowCount(); }
+
+signals:
+    void audioDevicesChanged();
+    void audioDeviceCountChanged();
+    void serialPortsChanged();
+    void serialPortCountChanged();
+
+public slots:
+    void updateAudioDevices();
+    void updateSerialPorts();
+
+private:
+    Sources m_sources;
+    QStringListModel m_audioDevices;
+    QStringListModel m_serialPorts;
+};

@@ -1,0 +1,74 @@
+#include "messagehandler.h"
+
+#include "logger.h"
+#include "messageproxy.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::atomic<Logger *> targetLogger{&Logger::instance()};
+std::atomic<MessageProxy *> targetProxy{&MessageProxy::instance()};
+
+// "Debug", "Info", "Warning", "Critical" or "Fatal": the head of the printed and the logged line.
+const char *labelOf(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return "Debug";
+    case QtInfoMsg:
+        return "Info";
+    case QtWarningMsg:
+        return "Warning";
+    case QtCriticalMsg:
+        return "Critical";
+    case QtFatalMsg:
+        break;
+    }
+    return "Fatal";
+}
+
+const char *orNull(const char *text)
+{
+    return text ? text : "(null)";
+}
+
+void reportAudioFailure(const QString &message, MessageProxy &proxy)
+{
+    if (message.startsWith(QLatin1String("QAudioInput: failed to setup"))
+        || message.startsWith(QLatin1String("QAudioInput: failed to prepare block")))
+        emit proxy.audioDeviceDisconnected();
+    else if (message.startsWith(QLatin1String("QAudioInput: failed to open")))
+        emit proxy.audioDeviceFailed();
+}
+
+} // namespace
+
+void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    // The TLS back end probes for optional functions and warns about every one it lacks.
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QSslSocket: cannot resolve")))
+        return;
+
+    const char *label = labelOf(type);
+    std::fprintf(stderr, "%s: %s (%s:%u, %s)\n", label, message.toLocal8Bit().constData(),
+                 orNull(context.file), context.line, orNull(context.function));
+    std::fflush(stderr);
+    targetLogger.load()->writeToLog(QLatin1String(label) + QStringLiteral(": ") + message);
+
+    if (type == QtWarningMsg)
+        reportAudioFailure(message, *targetProxy.load());
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+void installMessageHandler(Logger &logger, MessageProxy &proxy)
+{
+    targetLogger = &logger;
+    targetProxy = &proxy;
+    qInstallMessageHandler(handleMessage);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtGlobal>
+
+class Logger;
+class MessageProxy;
+
+// The one handler of every qDebug/qInfo/qWarning/qCritical/qFatal message: prints it with its
+// source location on standard error, appends it to the daily log, and reports the audio input's
+// failures through the message proxy.
+void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+// Installs handleMessage, writing to the given logger and proxy (by default the process-wide ones).
+void installMessageHandler(Logger &logger, MessageProxy &proxy);

@@ -1,0 +1,7 @@
+#include "messageproxy.h"
+
+MessageProxy &MessageProxy::instance()
+{
+    static MessageProxy proxy;
+    return proxy;
+}

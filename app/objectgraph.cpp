@@ -1,0 +1,96 @@
+#include "objectgraph.h"
+
+#include "buildsettings.h"
+#include "devicediscovery.h"
+#include "eventfilter.h"
+#include "logger.h"
+#include "messageproxy.h"
+#include "satellitechanger.h"
+#include "settingsholder.h"
+#include "settingsproxy.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+
+#include <cstdint>
+
+namespace {
+
+constexpr int tarn1BaseFrequencyHz = 437345000;
+constexpr bool uplinkEnabled = false;
+
+// Every type that crosses a thread in a queued signal is known to the meta-object system.
+void registerTypes()
+{
+    qRegisterMetaType<std::uint8_t>("uint8_t");
+    qRegisterMetaType<std::uint16_t>("uint16_t");
+    qRegisterMetaType<std::uint32_t>("uint32_t");
+    qRegisterMetaType<QList<uint>>("QList<uint>");
+    qRegisterMetaType<SatelliteChanger::Satellites>("Satellites");
+}
+
+} // namespace
+
+ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &arguments)
+    : m_folders(folders)
+{
+    m_deviceDiscovery = std::make_unique<DeviceDiscovery>();
+    m_eventFilter = std::make_unique<EventFilter>(m_deviceDiscovery.get());
+    QCoreApplication::instance()->installNativeEventFilter(m_eventFilter.get());
+
+    m_groundStation = groundStationFromArguments(arguments);
+
+    // The settings store is named after the organisation and the application.
+    QCoreApplication::setOrganizationName(QStringLiteral("TARN-1 Team"));
+    QCoreApplication::setApplicationName(QStringLiteral("TARNGNDAPP"));
+    m_settingsHolder = std::make_unique<SettingsHolder>();
+    m_settingsProxy = std::make_unique<SettingsProxy>(m_settingsHolder.get());
+
+    m_satelliteChanger = std::make_unique<SatelliteChanger>();
+    QObject::connect(m_satelliteChanger.get(), &SatelliteChanger::newFilePrefix,
+                     &Logger::instance(), &Logger::changePrefix);
+
+    registerTypes();
+
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    publishObjects();
+}
+
+ObjectGraph::~ObjectGraph()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(m_eventFilter.get());
+}
+
+void ObjectGraph::publishObjects()
+{
+    QQmlContext *context = m_engine->rootContext();
+    context->setContextProperty(QStringLiteral("satelliteChanger"), m_satelliteChanger.get());
+    context->setContextProperty(QStringLiteral("baseFrequency"), tarn1BaseFrequencyHz);
+    context->setContextProperty(QStringLiteral("uplinkEnabled"), uplinkEnabled);
+    context->setContextProperty(QStringLiteral("logger"), &Logger::instance());
+    context->setContextProperty(QStringLiteral("settingsHolder"), m_settingsHolder.get());
+    context->setContextProperty(QStringLiteral("settingsHandler"), m_settingsProxy.get());
+    context->setContextProperty(QStringLiteral("gndIp"), m_groundStation.ip);
+    context->setContextProperty(QStringLiteral("gndPort"), m_groundStation.port);
+    context->setContextProperty(QStringLiteral("messageProxy"), &MessageProxy::instance());
+    context->setContextProperty(QStringLiteral("deviceDiscovery"), m_deviceDiscovery.get());
+    context->setContextProperty(QStringLiteral("contactEmail"),
+                                QString::fromUtf8(BuildSettings::contactEmail));
+    context->setContextProperty(QStringLiteral("webPage"),
+                                QString::fromUtf8(BuildSettings::webPage));
+    context->setContextProperty(QStringLiteral("defaultMonotypeFontFamily"),
+                                QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+}
+
+bool ObjectGraph::loadUserInterface()
+{
+    m_engine->load(QUrl(QStringLiteral("qrc:/main.qml")));
+    if (m_engine->rootObjects().isEmpty()) {
+        qWarning("Could not load QML file, quitting. Are you sure you are running a necessary Qt "
+                 "version?");
+        return false;
+    }
+    return true;
+}

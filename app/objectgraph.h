@@ -1,0 +1,48 @@
+#pragma once
+
+#include "commandline.h"
+#include "workfolders.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class DeviceDiscovery;
+class EventFilter;
+class QQmlApplicationEngine;
+class SatelliteChanger;
+class SettingsHolder;
+class SettingsProxy;
+
+// The program's long-lived objects, the connections that join them and their publication to the
+// QML engine. The members are declared in creation order, so that they are destroyed in reverse.
+//
+// To add an object: declare its member at its place in the order, create and connect it in the
+// constructor at the same place, and publish it there under its context-property name.
+class ObjectGraph
+{
+public:
+    // Needs the application object, the logger's folder and the message handler in place.
+    ObjectGraph(const WorkFolders &folders, const QStringList &arguments);
+    ~ObjectGraph();
+
+    ObjectGraph(const ObjectGraph &) = delete;
+    ObjectGraph &operator=(const ObjectGraph &) = delete;
+
+    // Loads "qrc:/main.qml"; false (with a warning) when it yields no root object.
+    bool loadUserInterface();
+
+    QQmlApplicationEngine &engine() { return *m_engine; }
+
+private:
+    void publishObjects();
+
+    WorkFolders m_folders;
+    std::unique_ptr<DeviceDiscovery> m_deviceDiscovery;
+    std::unique_ptr<EventFilter> m_eventFilter;
+    GroundStationAddress m_groundStation;
+    std::unique_ptr<SettingsHolder> m_settingsHolder;
+    std::unique_ptr<SettingsProxy> m_settingsProxy;
+    std::unique_ptr<SatelliteChanger> m_satelliteChanger;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+};

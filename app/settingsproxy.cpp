@@ -1,0 +1,171 @@
+#include "settingsproxy.h"
+
+#include "buildsettings.h"
+#include "settingsholder.h"
+
+#include <QMetaProperty>
+#include <QVariant>
+
+#include <vector>
+
+namespace {
+
+struct Key
+{
+    const char *property; // the holder's property
+    const char *name;     // the key within its group
+    QVariant defaultValue;
+};
+
+} // namespace
+
+struct SettingsProxy::Group
+{
+    QString name;
+    std::vector<Key> keys;
+    void (SettingsProxy::*announce)();
+};
+
+// The store's layout: groups in load and save order, keys with their defaults.
+const QList<SettingsProxy::Group> &SettingsProxy::groups()
+{
+    static const QList<Group> layout{
+        {QStringLiteral("Waterfall"),
+         {{"wdn", "deviceName", QString()},
+          {"wac", "adaptiveColoring", true},
+          {"wsf", "scalingFactor", 100},
+          {"wsc", "sampleCount", 4096}},
+         &SettingsProxy::announceWaterfall},
+        {QStringLiteral("Soundcard"),
+         {{"sswos", "showWaterfallOnStartup", true}},
+         &SettingsProxy::announceSoundcard},
+        {QStringLiteral("Tracking"),
+         {{"tsi", "satelliteId", BuildSettings::defaultSatelliteId},
+          {"tsla", "stationLat", QStringLiteral("47,48675")},
+          {"tslo", "stationLon", QStringLiteral("-19,04804")},
+          {"tse", "stationElev", 275}},
+         &SettingsProxy::announceTracking},
+        {QStringLiteral("SDR"),
+         {{"sdroffs", "offset", 0},
+          {"sdrppm", "PPM", 0},
+          {"sdradft", "automaticDFTracking", false},
+          {"sdrdf", "DF", 0}},
+         &SettingsProxy::announceSDR},
+        {QStringLiteral("Radio"),
+         {{"racp", "COMPort", QStringLiteral("COM 6")},
+          {"rabr", "baudRate", 4800},
+          {"raoffs", "offset", 0},
+          {"ram", "model", QStringLiteral("FT-817")},
+          {"rasrto", "shouldRadioTurnOn", false},
+          {"rasr5voso", "tarnRadio5VOutSwitchOn", false}},
+         &SettingsProxy::announceRadio},
+        {QStringLiteral("Rotator"),
+         {{"rocp", "COMPort", QStringLiteral("COM 6")},
+          {"robr", "baudRate", 4800},
+          {"rom", "model", QStringLiteral("G5500")},
+          {"rocde", "canDo180Elev", false},
+          {"roazsp", "azStopPoint", 0},
+          {"rosp", "shouldPark", false},
+          {"ropaz", "parkingAz", 0},
+          {"ropelev", "parkingElev", 90}},
+         &SettingsProxy::announceRotator},
+        {QStringLiteral("Misc"),
+         {{"mnpae", "newPacketsAtEnd", false},
+          {"mssoe", "saveSettingsOnExit", 2},
+          {"msatidx", "satelliteIndex", 1}},
+         &SettingsProxy::announceMisc},
+        {QStringLiteral("Upload"),
+         {{"uu", "username", QStringLiteral("username")},
+          {"uauf", "automaticUploadFrequency", 5}},
+         &SettingsProxy::announceUpload},
+    };
+    return layout;
+}
+
+SettingsProxy::SettingsProxy(SettingsHolder *holder, QObject *parent)
+    : QObject(parent), m_holder(holder)
+{
+    loadSettings(false);
+}
+
+bool SettingsProxy::loadSettings(bool emits)
+{
+    m_settings.sync();
+    const QMetaObject *meta = m_holder->metaObject();
+    for (const Group &group : groups()) {
+        m_settings.beginGroup(group.name);
+        for (const Key &key : group.keys) {
+            const QMetaProperty property = meta->property(meta->indexOfProperty(key.property));
+            QVariant value = m_settings.value(QLatin1String(key.name), key.defaultValue);
+            if (!value.convert(property.userType()))
+                value = QVariant(property.userType(), nullptr); // unreadable: the type's zero
+            property.write(m_holder, value);
+        }
+        m_settings.endGroup();
+        if (emits) {
+            (this->*group.announce)();
+            qInfo("Emitted %s settings", qUtf8Printable(group.name));
+        }
+    }
+    return true;
+}
+
+bool SettingsProxy::saveSettings()
+{
+    for (const Group &group : groups()) {
+        m_settings.beginGroup(group.name);
+        for (const Key &key : group.keys)
+            m_settings.setValue(QLatin1String(key.name), m_holder->property(key.property));
+        m_settings.endGroup();
+        qInfo("Successfully saved %s settings", qUtf8Printable(group.name));
+    }
+    m_settings.sync();
+    if (m_settings.status() != QSettings::NoError) {
+        qWarning("Could not write the settings to %s", qUtf8Printable(m_settings.fileName()));
+        return false;
+    }
+    qInfo("Successfully saved every setting");
+    return true;
+}
+
+void SettingsProxy::announceWaterfall()
+{
+    emit loadWaterfallSettings(m_holder->wdn, m_holder->wac, m_holder->wsf, m_holder->wsc);
+}
+
+void SettingsProxy::announceSoundcard()
+{
+    emit loadSoundcardSettings(m_holder->sswos);
+}
+
+void SettingsProxy::announceTracking()
+{
+    emit loadTrackingSettings(m_holder->tsi, m_holder->tsla, m_holder->tslo, m_holder->tse);
+}
+
+void SettingsProxy::announceSDR()
+{
+    emit loadSDRSettings(m_holder->sdroffs, m_holder->sdrppm, m_holder->sdradft, m_holder->sdrdf);
+}
+
+void SettingsProxy::announceRadio()
+{
+    emit loadRadioSettings(m_holder->racp, m_holder->rabr, m_holder->raoffs, m_holder->ram,
+                           m_holder->rasrto, m_holder->rasr5voso);
+}
+
+void SettingsProxy::announceRotator()
+{
+    emit loadRotatorSettings(m_holder->rocp, m_holder->robr, m_holder->rom, m_holder->rocde,
+                             m_holder->roazsp, m_holder->rosp, m_holder->ropaz, m_holder->ropelev);
+}
+
+void SettingsProxy::announceMisc()
+{
+    emit loadMiscSettings(m_holder->mnpae, m_holder->mssoe, m_holder->msatidx);
+}
+
+void SettingsProxy::announceUpload()
+{
+    emit loadUploadSettings(m_holder->uu, m_holder->uauf);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+
+class SettingsHolder;
+
+// Moves the settings holder to and from the platform settings store (an INI file per user on
+// Linux), group by group. A load can announce each group to QML through its own signal.
+class SettingsProxy : public QObject
+{
+    Q_OBJECT
+public:
+    // Opens the store and loads it into the holder (not owned) without announcing anything.
+    explicit SettingsProxy(SettingsHolder *holder, QObject *parent = nullptr);
+
+    // Writes every value; false (with a warning) when the store could not be written.
+    Q_INVOKABLE bool saveSettings();
+    Q_INVOKABLE bool loadSettings(bool emits = true);
+
+signals:
+    void loadSoundcardSettings(bool showWaterfallOnStartup);
+    void loadSDRSettings(int offset, int PPM, bool autoDFTrack, int DF);
+    void loadTrackingSettings(qlonglong satelliteId, QString stationLat, QString stationLong,
+                              int stationElev);
+    void loadRadioSettings(QString COMPort, int baudRate, int offset, QString model,
+                           bool shouldRadioTurnOn, bool tarnRadio5VOutSwitchOn);
+    void loadRotatorSettings(QString COMPort, int baudRate, QString model, bool canDo180Elev,
+                             int azStopPoint, bool shouldPark, int parkingAz, int parkingElev);
+    void loadWaterfallSettings(QString deviceName, bool adaptiveColoring, int scalingFactor,
+                               int sampleCount);
+    void loadMiscSettings(bool newPacketsAtEnd, int saveSettingsOnExit, int satelliteIndex);
+    void loadUploadSettings(QString username, int automaticUploadFrequency);
+
+private:
+    struct Group;
+    static const QList<Group> &groups();
+
+    void announceWaterfall();
+    void announceSoundcard();
+    void announceTracking();
+    void announceSDR();
+    void announceRadio();
+    void announceRotator();
+    void announceMisc();
+    void announceUpload();
+
+    SettingsHolder *m_holder;
+    QSettings m_settings;
+};

@@ -1,0 +1,156 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// The first tab: every operational choice of the station, mirrored to and from the saved settings.
+ScrollView {
+    id: settingsPage
+
+    property int saveSettingsOnExit: 2
+    property int baseFreq: baseFrequency
+    readonly property bool compactLayout: mainWindow.width < 1200
+    // The "Show waterfall" box that the main window's bottom-section menu entries act on.
+    property var bottomSectionSwitch: null
+
+    // The main window's menu entries that act on this page; it registers itself with them.
+    property var bottomSectionMenuItem: null
+    property var waterfallMenuItem: null
+    property var commandMenuItem: null
+
+    readonly property var satelliteNames: ["TARN-1", "TARN-P", "HUX-1"]
+
+    function selectSatellite(index) {
+        mainWindow.currentSatellite = index
+        switch (index) {
+        case 0:
+            satelliteChanger.changeToTARN1()
+            break
+        case 1:
+            satelliteChanger.changeToTARNP()
+            break
+        case 2:
+            satelliteChanger.changeToHUX1()
+            break
+        }
+        mainWindow.title = satelliteNames[index] + " GND Client Software"
+    }
+
+    function saveSettings() {
+        settingsHolder.mnpae = packetsAtBottom.checked
+        settingsHolder.mssoe = saveSettingsOnExit
+        settingsHolder.msatidx = satelliteCombo.currentIndex
+        return settingsHandler.saveSettings()
+    }
+
+    function registerWithMenu() {
+        for (const menuItem of [bottomSectionMenuItem, waterfallMenuItem, commandMenuItem]) {
+            if (menuItem)
+                menuItem.settingsSwitch = bottomSectionSwitch
+        }
+    }
+
+    padding: 10
+    contentWidth: availableWidth
+    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+    Component.onCompleted: {
+        registerWithMenu()
+        settingsHandler.loadSettings()
+        console.log("Base frequency is " + baseFreq + " Hz.")
+    }
+
+    Connections {
+        target: settingsHandler
+
+        function onLoadMiscSettings(newPacketsAtEnd, exitChoice, satelliteIndex) {
+            (newPacketsAtEnd ? packetsAtBottom : packetsAtTop).checked = true
+            const exitButtons = [saveAlways, saveNever, saveAsk]
+            exitButtons[exitChoice >= 0 && exitChoice <= 2 ? exitChoice : 2].checked = true
+            const index = satelliteIndex >= 0 && satelliteIndex < satelliteCombo.count ? satelliteIndex : 0
+            satelliteCombo.currentIndex = index
+            // Applied even when the combo already shows it: the saved satellite must take effect.
+            selectSatellite(index)
+        }
+    }
+
+    Connections {
+        target: satelliteChanger
+
+        function onNewBaseFrequency(newFrequencyHz) {
+            settingsPage.baseFreq = newFrequencyHz
+            console.log("Base frequency has been changed to " + settingsPage.baseFreq + " Hz.")
+        }
+    }
+
+    ColumnLayout {
+        width: settingsPage.availableWidth
+        spacing: 10
+
+        GroupBox {
+            title: "Miscellaneous"
+            Layout.fillWidth: true
+
+            GridLayout {
+                anchors.fill: parent
+                columns: settingsPage.compactLayout ? 2 : 4
+                columnSpacing: 10
+
+                Label {
+                    text: "New packet position"
+                    visible: false
+                }
+                RowLayout {
+                    visible: false
+                    ButtonGroup { id: packetPositionGroup }
+                    RadioButton {
+                        id: packetsAtTop
+                        text: "Top"
+                        checked: true
+                        ButtonGroup.group: packetPositionGroup
+                    }
+                    RadioButton {
+                        id: packetsAtBottom
+                        text: "Bottom"
+                        ButtonGroup.group: packetPositionGroup
+                    }
+                }
+
+                Label { text: "Save settings on exit" }
+                RowLayout {
+                    ButtonGroup { id: exitChoiceGroup }
+                    RadioButton {
+                        id: saveAlways
+                        objectName: "saveAlwaysButton"
+                        text: "Always"
+                        ButtonGroup.group: exitChoiceGroup
+                        onCheckedChanged: if (checked) settingsPage.saveSettingsOnExit = 0
+                    }
+                    RadioButton {
+                        id: saveNever
+                        objectName: "saveNeverButton"
+                        text: "Never"
+                        ButtonGroup.group: exitChoiceGroup
+                        onCheckedChanged: if (checked) settingsPage.saveSettingsOnExit = 1
+                    }
+                    RadioButton {
+                        id: saveAsk
+                        objectName: "saveAskButton"
+                        text: "Ask"
+                        checked: true
+                        ButtonGroup.group: exitChoiceGroup
+                        onCheckedChanged: if (checked) settingsPage.saveSettingsOnExit = 2
+                    }
+                }
+
+                Label { text: "Satellite" }
+                ComboBox {
+                    id: satelliteCombo
+                    objectName: "satelliteCombo"
+                    model: settingsPage.satelliteNames
+                    onActivated: settingsPage.selectSatellite(index)
+                }
+            }
+        }
+    }
+}

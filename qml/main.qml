@@ -1,0 +1,288 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Dialogs 1.3 as Dialogs
+import QtQuick.Layouts 1.15
+import QtQuick.Window 2.15
+
+ApplicationWindow {
+    id: mainWindow
+    objectName: "mainWindow"
+
+    property int margin: 10
+    property bool showBottomSection: true
+    property int currentSatellite: 0
+    property int lastDatarate: 5000
+    property int lastPacketLength: 333
+
+    title: "TARN-1 GND Client Software"
+    visible: true
+    minimumWidth: 800
+    minimumHeight: 600
+    width: Screen.desktopAvailableWidth <= 1366 ? 800 : 1200
+    height: Screen.desktopAvailableHeight <= 900 ? 600 : 900
+
+    onClosing: function (close) {
+        switch (settingsPage.saveSettingsOnExit) {
+        case 0:
+            settingsPage.saveSettings()
+            break
+        case 1:
+            break
+        case 2:
+            close.accepted = false
+            exitDialog.open()
+            break
+        default:
+            exitDialog.open()
+        }
+    }
+
+    RowLayout {
+        id: topRow
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: mainWindow.margin }
+        spacing: mainWindow.margin
+
+        Button {
+            id: optionsButton
+            objectName: "optionsButton"
+            flat: true
+            text: optionsMenu.visible ? "Options ▲" : "Options ▼"
+            enabled: !optionsMenu.visible
+            onClicked: optionsMenu.open()
+
+            Menu {
+                id: optionsMenu
+                objectName: "optionsMenu"
+                width: 300
+                y: optionsButton.height
+
+                MenuItem {
+                    text: "Save settings (Ctrl+S)"
+                    action: Action {
+                        shortcut: "Ctrl+S"
+                        onTriggered: settingsPage.saveSettings()
+                    }
+                }
+                MenuItem {
+                    text: "Load packets (Ctrl+O)"
+                    action: Action {
+                        shortcut: "Ctrl+O"
+                        // Typed packets go to the packet decoder: nothing to load them into without it.
+                        enabled: typeof packetDecoder !== "undefined"
+                        onTriggered: manualInputLoader.open()
+                    }
+                }
+                MenuItem {
+                    id: bottomSectionMenuItem
+                    property var settingsSwitch: null
+                    text: "Hide bottom section (Ctrl+H)"
+                    enabled: settingsSwitch !== null && settingsSwitch.checked
+                    action: Action {
+                        shortcut: "Ctrl+H"
+                        onTriggered: {
+                            if (bottomSectionMenuItem.settingsSwitch === null) {
+                                console.warn("SettingsPage didn't properly set bottomSectionMenuItem's property!")
+                                return
+                            }
+                            mainWindow.showBottomSection = false
+                            bottomSectionMenuItem.settingsSwitch.checked = false
+                        }
+                    }
+                }
+                MenuItem {
+                    id: waterfallMenuItem
+                    property var settingsSwitch: null
+                    text: "Show waterfall (Ctrl+W)"
+                    enabled: settingsSwitch === null || !settingsSwitch.checked
+                    action: Action {
+                        shortcut: "Ctrl+W"
+                        onTriggered: {
+                            if (waterfallMenuItem.settingsSwitch === null) {
+                                console.warn("SettingsPage didn't properly set waterfallMenuItem's property!")
+                                return
+                            }
+                            waterfallMenuItem.settingsSwitch.checked = true
+                        }
+                    }
+                }
+                MenuItem {
+                    id: commandMenuItem
+                    property var settingsSwitch: null
+                    text: "Show commands (Ctrl+M)"
+                    enabled: uplinkEnabled && !mainWindow.showBottomSection
+                    action: Action {
+                        shortcut: "Ctrl+M"
+                        onTriggered: {
+                            if (commandMenuItem.settingsSwitch === null) {
+                                console.warn("SettingsPage didn't properly set commandMenuItem's property!")
+                                return
+                            }
+                            commandMenuItem.settingsSwitch.checked = false
+                            mainWindow.showBottomSection = true
+                        }
+                    }
+                }
+                MenuItem {
+                    text: "About ..."
+                    onTriggered: aboutDialog.open()
+                }
+
+                Component.onCompleted: {
+                    if (!uplinkEnabled)
+                        removeItem(commandMenuItem)
+                }
+            }
+        }
+
+        TabBar {
+            id: tabBar
+            objectName: "tabBar"
+            Layout.fillWidth: true
+            currentIndex: 0
+
+            Repeater {
+                model: ["Settings", "Packets", "Status"]
+                TabButton {
+                    text: modelData
+                    width: implicitContentWidth + leftPadding + rightPadding + 20
+                }
+            }
+        }
+    }
+
+    Frame {
+        id: pageArea
+        anchors { left: parent.left; right: parent.right; top: topRow.bottom; margins: mainWindow.margin }
+        height: mainWindow.height - 3 * mainWindow.margin - topRow.height - footer.height
+        padding: 0
+
+        SettingsPage {
+            id: settingsPage
+            objectName: "settingsPage"
+            anchors.fill: parent
+            visible: tabBar.currentIndex === 0
+            bottomSectionMenuItem: bottomSectionMenuItem
+            waterfallMenuItem: waterfallMenuItem
+            commandMenuItem: commandMenuItem
+        }
+    }
+
+    footer: Column {
+        width: mainWindow.width
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: mainWindow.palette.mid
+        }
+        RowLayout {
+            width: parent.width
+            spacing: mainWindow.margin
+
+            Row {
+                Layout.leftMargin: mainWindow.margin
+                spacing: mainWindow.margin
+
+                Label { objectName: "datarateLabel"; text: "Datarate: " + mainWindow.lastDatarate }
+                Rectangle { width: 1; height: parent.height; color: mainWindow.palette.mid }
+                Label { objectName: "packetLengthLabel"; text: "Packet length: " + mainWindow.lastPacketLength }
+            }
+            Item { Layout.fillWidth: true; height: 1 }
+        }
+    }
+
+    Dialogs.MessageDialog {
+        id: exitDialog
+        objectName: "exitDialog"
+        title: "Save changes"
+        text: "Do you want to save your settings?"
+        icon: Dialogs.StandardIcon.Warning
+        standardButtons: Dialogs.StandardButton.Yes | Dialogs.StandardButton.No | Dialogs.StandardButton.Cancel
+        onYes: {
+            settingsPage.saveSettings()
+            Qt.quit()
+        }
+        onNo: Qt.quit()
+    }
+
+    Dialogs.MessageDialog {
+        id: aboutDialog
+        objectName: "aboutDialog"
+        title: "About GND Client Software"
+        icon: Dialogs.StandardIcon.Information
+        standardButtons: Dialogs.StandardButton.Ok
+        text: "This program was created for the purpose of tracking and collecting telemetry from TARN-1, TARN-P and HUX-1."
+              + "\n\nIf you encounter any issues, please get in contact with us at " + contactEmail + "!"
+              + "\n\nStay up to date through " + webPage
+    }
+
+    Loader {
+        id: manualInputLoader
+        active: false
+
+        function open() {
+            if (active)
+                item.open()
+            else
+                active = true
+        }
+
+        onLoaded: item.open()
+
+        sourceComponent: Dialog {
+            id: manualInputDialog
+            objectName: "manualInputDialog"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: 600
+            height: 350
+            modal: true
+            title: "Manual packet input"
+            standardButtons: Dialog.Open | Dialog.Cancel
+
+            // Each non-empty line's last space-separated field is a packet, so whole lines of a
+            // packet log can be pasted as they are.
+            function feedPackets(text) {
+                for (let line of text.split("\n")) {
+                    line = line.trim()
+                    if (line === "")
+                        continue
+                    const fields = line.split(" ")
+                    packetDecoder.manualPacketInput("MANUAL", fields[fields.length - 1])
+                }
+            }
+
+            ColumnLayout {
+                anchors.fill: parent
+
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: "Please provide the packet(s) to be decoded in uppercase hexadecimal string format"
+                }
+                ScrollView {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+
+                    TextArea {
+                        id: packetText
+                        objectName: "manualInputText"
+                        wrapMode: TextEdit.NoWrap
+                        selectByMouse: true
+                        font.family: defaultMonotypeFontFamily
+                    }
+                }
+            }
+
+            onVisibleChanged: {
+                if (visible)
+                    packetText.forceActiveFocus()
+            }
+            onAccepted: {
+                feedPackets(packetText.text)
+                packetText.clear()
+            }
+            onRejected: packetText.clear()
+        }
+    }
+}
