@@ -66,9 +66,9 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         std::abort();
 }
 
-void installMessageHandler(Logger &logger, MessageProxy &proxy)
+QtMessageHandler installMessageHandler(Logger &logger, MessageProxy &proxy)
 {
     targetLogger = &logger;
     targetProxy = &proxy;
-    qInstallMessageHandler(handleMessage);
+    return qInstallMessageHandler(handleMessage);
 }

@@ -10,5 +10,5 @@ class MessageProxy;
 // failures through the message proxy.
 void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
-// Installs handleMessage, writing to the given logger and proxy (by default the process-wide ones).
-void installMessageHandler(Logger &logger, MessageProxy &proxy);
+// Installs handleMessage, writing to the given logger and proxy; returns the handler it replaced.
+QtMessageHandler installMessageHandler(Logger &logger, MessageProxy &proxy);

@@ -1,0 +1,110 @@
+#include "satellitechanger.h"
+
+#include <QtTest>
+
+using Satellites = SatelliteChanger::Satellites;
+Q_DECLARE_METATYPE(Satellites)
+
+namespace {
+
+// Records every signal of a satellite changer, in the order they arrive.
+struct SignalLog
+{
+    QStringList entries;
+
+    explicit SignalLog(SatelliteChanger &changer)
+    {
+        QObject::connect(&changer, &SatelliteChanger::satelliteChanged,
+                         [this] { entries << QStringLiteral("satelliteChanged"); });
+        QObject::connect(&changer, &SatelliteChanger::newBaseFrequency, [this](unsigned long hz) {
+            entries << QStringLiteral("newBaseFrequency %1").arg(hz);
+        });
+        QObject::connect(&changer, &SatelliteChanger::newFilePrefix, [this](const QString &prefix) {
+            entries << QStringLiteral("newFilePrefix ") + prefix;
+        });
+        QObject::connect(&changer, &SatelliteChanger::newSpectrumTitle,
+                         [this](const QString &name) {
+                             entries << QStringLiteral("newSpectrumTitle ") + name;
+                         });
+        QObject::connect(&changer, &SatelliteChanger::newSatellite, [this](Satellites satellite) {
+            entries << QStringLiteral("newSatellite %1").arg(static_cast<int>(satellite));
+        });
+    }
+};
+
+void changeTo(SatelliteChanger &changer, Satellites satellite)
+{
+    switch (satellite) {
+    case Satellites::TARN1:
+        changer.changeToTARN1();
+        break;
+    case Satellites::TARNP:
+        changer.changeToTARNP();
+        break;
+    case Satellites::HUX1:
+        changer.changeToHUX1();
+        break;
+    case Satellites::UNSET:
+        QFAIL("there is no way back to UNSET");
+    }
+}
+
+} // namespace
+
+class SatelliteChangerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsUnsetReadingAsTarn1()
+    {
+        SatelliteChanger changer;
+        QCOMPARE(changer.satellite(), Satellites::UNSET);
+        QCOMPARE(static_cast<int>(changer.satellite()), 322);
+        QCOMPARE(changer.property("satelliteName").toString(), QStringLiteral("TARN-1"));
+    }
+
+    void firstSelectionAnnouncesEverythingInOrder_data()
+    {
+        QTest::addColumn<Satellites>("satellite");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("TARN-1") << Satellites::TARN1
+                                << QStringList{"satelliteChanged", "newBaseFrequency 437345000",
+                                               "newFilePrefix tarn1", "newSpectrumTitle TARN-1",
+                                               "newSatellite 0"};
+        QTest::newRow("TARN-P") << Satellites::TARNP
+                                << QStringList{"satelliteChanged", "newBaseFrequency 437150000",
+                                               "newFilePrefix tarnp", "newSpectrumTitle TARN-P",
+                                               "newSatellite 1"};
+        QTest::newRow("HUX-1") << Satellites::HUX1
+                               << QStringList{"satelliteChanged", "newBaseFrequency 437175000",
+                                              "newFilePrefix hux1", "newSpectrumTitle HUX-1",
+                                              "newSatellite 2"};
+    }
+
+    void firstSelectionAnnouncesEverythingInOrder()
+    {
+        QFETCH(Satellites, satellite);
+        QFETCH(QStringList, expected);
+        SatelliteChanger changer;
+        SignalLog log(changer);
+        changeTo(changer, satellite);
+        QCOMPARE(log.entries, expected);
+        QCOMPARE(changer.satellite(), satellite);
+        QCOMPARE(changer.satelliteName(), expected.at(3).section(QLatin1Char(' '), 1));
+    }
+
+    void reselectionIsSilent()
+    {
+        SatelliteChanger changer;
+        changer.changeToHUX1();
+        SignalLog log(changer);
+        changer.changeToHUX1();
+        QVERIFY(log.entries.isEmpty());
+        changer.changeToTARN1();
+        QCOMPARE(log.entries.size(), 5);
+    }
+};
+
+QTEST_GUILESS_MAIN(SatelliteChangerTest)
+#include "tst_satellitechanger.moc"
