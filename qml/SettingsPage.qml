@@ -92,7 +92,6 @@ ScrollView {
             Layout.fillWidth: true
 
             GridLayout {
-                anchors.fill: parent
                 columns: settingsPage.compactLayout ? 2 : 4
                 columnSpacing: 10
 
