@@ -4,7 +4,8 @@
 
 #include <QFileSystemWatcher>
 
-// Fallback monitor: device nodes appearing in or leaving /dev and /dev/snd.
+// Fallback monitor: device nodes appearing in or leaving /dev and /dev/snd. Where the system
+// cannot watch folders, the file system watcher polls them instead.
 class DeviceFolderWatcher : public HotplugMonitor
 {
     Q_OBJECT

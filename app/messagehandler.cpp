@@ -11,8 +11,21 @@
 
 namespace {
 
-std::atomic<Logger *> targetLogger{&Logger::instance()};
-std::atomic<MessageProxy *> targetProxy{&MessageProxy::instance()};
+// Where messages go; the process-wide logger and proxy until installMessageHandler says otherwise.
+std::atomic<Logger *> targetLogger{nullptr};
+std::atomic<MessageProxy *> targetProxy{nullptr};
+
+Logger &logger()
+{
+    Logger *target = targetLogger.load();
+    return target ? *target : Logger::instance();
+}
+
+MessageProxy &proxy()
+{
+    MessageProxy *target = targetProxy.load();
+    return target ? *target : MessageProxy::instance();
+}
 
 // "Debug", "Info", "Warning", "Critical" or "Fatal": the head of the printed and the logged line.
 const char *labelOf(QtMsgType type)
@@ -37,13 +50,13 @@ const char *orNull(const char *text)
     return text ? text : "(null)";
 }
 
-void reportAudioFailure(const QString &message, MessageProxy &proxy)
+void reportAudioFailure(const QString &message, MessageProxy &target)
 {
     if (message.startsWith(QLatin1String("QAudioInput: failed to setup"))
         || message.startsWith(QLatin1String("QAudioInput: failed to prepare block")))
-        emit proxy.audioDeviceDisconnected();
+        emit target.audioDeviceDisconnected();
     else if (message.startsWith(QLatin1String("QAudioInput: failed to open")))
-        emit proxy.audioDeviceFailed();
+        emit target.audioDeviceFailed();
 }
 
 } // namespace
@@ -58,10 +71,10 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
     std::fprintf(stderr, "%s: %s (%s:%u, %s)\n", label, message.toLocal8Bit().constData(),
                  orNull(context.file), context.line, orNull(context.function));
     std::fflush(stderr);
-    targetLogger.load()->writeToLog(QLatin1String(label) + QStringLiteral(": ") + message);
+    logger().writeToLog(QLatin1String(label) + QStringLiteral(": ") + message);
 
     if (type == QtWarningMsg)
-        reportAudioFailure(message, *targetProxy.load());
+        reportAudioFailure(message, proxy());
     if (type == QtFatalMsg)
         std::abort();
 }
