@@ -3,8 +3,8 @@
 
 Each layout file becomes one header of Q_GADGET classes whose storage is the record's wire image
 and whose properties decode it on read. The layouts are checked while generating: every field lies
-inside its record and no two fields share a bit. A file also gets recordtypes.h, which lists every
-record for the registration code.
+inside its record and no two fields share a bit. recordtypes.h lists every record for the registration
+code.
 
 Layout syntax (one record per block, '#' starts a comment; the comment lines right above a record
 head become its class comment):
@@ -39,7 +39,7 @@ class LayoutError(Exception):
 @dataclass
 class Row:
     offset: int  # -1 for derived rows
-    field: str
+    encoding: str
     type: str
     name: str
     default: str | None = None
@@ -74,7 +74,7 @@ class Field:
 
     def __init__(self, row, records):
         self.row = row
-        spec = row.field
+        spec = row.encoding
         at = f"m_image.at({row.offset})"
         if spec in INTEGERS:
             self.natural, self.width = INTEGERS[spec]
@@ -134,7 +134,7 @@ class Field:
 
     def property_type(self):
         """The table's type, except that private readers and lists keep the stored type."""
-        if self.row.type == "private" or self.row.field.startswith("list:"):
+        if self.row.type == "private" or self.row.encoding.startswith("list:"):
             return self.natural
         return cpp_type(self.row.type)
 
@@ -153,18 +153,19 @@ def parse_row(line):
     tokens = columns.split()
     if len(tokens) != 4:
         raise LayoutError("a row is: offset field type property [= default]")
-    offset, field_spec, type_name, name = tokens
+    offset, encoding, type_name, name = tokens
     if offset == "-":
-        if field_spec != "derived" or has_default:
+        if encoding != "derived" or has_default:
             raise LayoutError("only derived rows have no offset, and they have no default")
-        return Row(-1, field_spec, type_name, name)
+        return Row(-1, encoding, type_name, name)
     default = default.strip() if has_default else None
     quoted = default is not None and len(default) >= 2 and default[0] == default[-1] == '"'
-    return Row(int(offset), field_spec, type_name, name, default[1:-1] if quoted else default, quoted)
+    return Row(int(offset), encoding, type_name, name, default[1:-1] if quoted else default, quoted)
 
 
 def parse_layout(path, records):
-    """Reads one layout file; returns its records in order and adds them to records."""
+    """Reads and checks one layout file; returns its records in order and adds them to records,
+    which holds those of the files before it. A record may use only records defined above it."""
     result, comment, current = [], [], None
     for number, line in enumerate(path.read_text().splitlines(), 1):
         line = line.strip()
@@ -177,8 +178,7 @@ def parse_layout(path, records):
                 continue
             tokens = line.split()
             if tokens[0] in ("record", "writable", "uplink"):
-                current = parse_head(tokens, path.stem, comment, records)
-                records[current.name] = current
+                current = parse_head(tokens, path.stem, comment, records, result)
                 result.append(current)
             elif current is None:
                 raise LayoutError("row outside a record")
@@ -193,12 +193,13 @@ def parse_layout(path, records):
             check(record, records)
         except LayoutError as error:
             raise LayoutError(f"{path}: {record.name}: {error}") from None
+        records[record.name] = record
     return result
 
 
-def parse_head(tokens, source, comment, records):
+def parse_head(tokens, source, comment, records, earlier):
     kind, name = tokens[0], tokens[1]
-    if name in records:
+    if name in records or any(record.name == name for record in earlier):
         raise LayoutError(f"record {name} defined twice")
     record = Record(name, int(tokens[2]), kind, source, list(comment))
     rest = tokens[3:]
@@ -217,7 +218,10 @@ def resolve_like(record, records):
     base = records.get(record.base)
     if base is None or base.size != record.size:
         raise LayoutError(f"like {record.base}: no earlier record of the same size")
-    own = {row.offset: [r for r in record.rows if r.offset == row.offset] for row in record.rows if row.offset >= 0}
+    own = {}
+    for row in record.rows:
+        if row.offset >= 0:
+            own.setdefault(row.offset, []).append(row)
     rows, placed = [], set()
     for row in base.rows:
         if row.offset in own:
@@ -249,7 +253,7 @@ def check(record, records):
                 raise LayoutError(f"{row.name} overlaps another field in byte {byte}")
             used[byte] |= mask
         if record.writable and stored.write is None:
-            raise LayoutError(f"{row.name}: a {row.field} field cannot be written")
+            raise LayoutError(f"{row.name}: a {row.encoding} field cannot be written")
         if row.default is not None and record.kind != "uplink":
             raise LayoutError(f"{row.name}: only uplink records have defaults")
 
@@ -272,11 +276,11 @@ def generate_record(record, records):
         if row.type == "private":
             private.append(getter)
             continue
-        if row.field == "record":
+        if row.encoding == "record":
             offsets.append(f"    static constexpr int {row.name}Offset = {row.offset};")
         public.append(getter)
         if record.writable:
-            parameter = f"const {kind} &" if kind == "QString" or row.field == "record" else f"{kind} "
+            parameter = f"const {kind} &" if kind == "QString" or row.encoding == "record" else f"{kind} "
             public.append(f"    void {setter_name(row.name)}({parameter}value) {{ {stored.setter_statement()} }}")
             properties.append(f"    Q_PROPERTY({kind} {row.name} READ {row.name} WRITE {setter_name(row.name)})")
         else:
@@ -327,7 +331,7 @@ def generate_record(record, records):
 
 def generate_header(source, file_records, records, included):
     uses = sorted({records[row.type].source for record in file_records for row in record.rows
-                   if row.offset >= 0 and (row.field == "record" or row.field.startswith("list:"))
+                   if row.offset >= 0 and (row.encoding == "record" or row.encoding.startswith("list:"))
                    and records[row.type].source != source})
     out = [f"// Generated by generate_records.py from layouts/{source}.layout. Edit the layout, not this file.",
            "#pragma once", "", '#include "obcenums.h"', '#include "wirefields.h"', '#include "wireimage.h"']

@@ -13,8 +13,7 @@ namespace {
 const char qmlModule[] = "t1obc";
 const char refusal[] = "OBC: Can't create this type in QML.";
 
-template <typename... Enumeration>
-void registerEnumerations()
+template <typename... Enumeration> void registerEnumerations()
 {
     (qRegisterMetaType<Enumeration>(), ...);
 }

@@ -11,16 +11,14 @@ namespace {
 // this library does not depend on it.
 enum Satellite { Tarn1 = 0, TarnP = 1, Hux1 = 2 };
 
-template <typename Record>
-QVariant emptyDownlink(quint8 packetTypeByte)
+template <typename Record> QVariant emptyDownlink(quint8 packetTypeByte)
 {
     QByteArray image(Record::wireSize, '\0');
     image[0] = char(packetTypeByte);
     return QVariant::fromValue(Record::fromBytes(image));
 }
 
-template <typename Record>
-QVariant defaultUplink()
+template <typename Record> QVariant defaultUplink()
 {
     return QVariant::fromValue(Record());
 }

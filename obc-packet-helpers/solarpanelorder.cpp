@@ -11,7 +11,8 @@ SolarPanelTelemetryPacket exchangeFrontAndLeft(const SolarPanelTelemetryPacket &
                   "the front and left blocks must not overlap");
     QByteArray bytes = packet.toByteArray();
     const auto front = bytes.begin() + Packet::frontOffset;
-    std::swap_ranges(front, front + SolarPanelTelemetry::wireSize, bytes.begin() + Packet::leftOffset);
+    std::swap_ranges(front, front + SolarPanelTelemetry::wireSize,
+                     bytes.begin() + Packet::leftOffset);
     return Packet::fromBytes(bytes);
 }
 

@@ -10,14 +10,12 @@
 // first byte of the field inside a record's image; the generated record classes supply it.
 namespace t1obc::wire {
 
-template <typename T>
-T readLittleEndian(const quint8 *field)
+template <typename T> T readLittleEndian(const quint8 *field)
 {
     return qFromLittleEndian<T>(field);
 }
 
-template <typename T>
-void writeLittleEndian(quint8 *field, T value)
+template <typename T> void writeLittleEndian(quint8 *field, T value)
 {
     qToLittleEndian<T>(value, field);
 }
@@ -27,15 +25,13 @@ void writeUInt24(quint8 *field, quint32 value);
 
 // Bits high..low of a little-endian unit (one byte or two), counted from 0 at its least
 // significant bit. Writing keeps the other bits and stores only the low bits of value that fit.
-template <typename Unit>
-int readBits(const quint8 *field, int high, int low)
+template <typename Unit> int readBits(const quint8 *field, int high, int low)
 {
     const unsigned mask = (1u << (high - low + 1)) - 1;
     return int((readLittleEndian<Unit>(field) >> low) & mask);
 }
 
-template <typename Unit>
-void writeBits(quint8 *field, int high, int low, int value)
+template <typename Unit> void writeBits(quint8 *field, int high, int low, int value)
 {
     const unsigned mask = ((1u << (high - low + 1)) - 1) << low;
     const unsigned unit = readLittleEndian<Unit>(field);
@@ -53,8 +49,7 @@ QByteArray readBytes(const quint8 *field, int width);
 short readSignalLevel_dBm(const quint8 *field);
 
 // count consecutive records of one type, each in a QVariant.
-template <typename Record>
-QVariantList readRecordList(const quint8 *field, int count)
+template <typename Record> QVariantList readRecordList(const quint8 *field, int count)
 {
     QVariantList records;
     for (int i = 0; i < count; ++i)

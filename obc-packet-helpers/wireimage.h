@@ -9,8 +9,7 @@ namespace t1obc {
 
 // The storage of a packet record: exactly Size bytes in wire order, nothing else, so a record's
 // size is its wire size. The generated record classes decode their properties from it on read.
-template <int Size>
-class WireImage
+template <int Size> class WireImage
 {
 public:
     quint8 *at(int offset) { return m_bytes.data() + offset; }
@@ -27,7 +26,10 @@ public:
         std::copy_n(bytes.constData(), std::min<int>(bytes.size(), Size), m_bytes.begin());
     }
 
-    void copyTo(quint8 *destination) const { std::copy(m_bytes.begin(), m_bytes.end(), destination); }
+    void copyTo(quint8 *destination) const
+    {
+        std::copy(m_bytes.begin(), m_bytes.end(), destination);
+    }
 
     QByteArray toByteArray() const
     {

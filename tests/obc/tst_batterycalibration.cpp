@@ -1,7 +1,7 @@
 #include "subrecords.h"
 
-#include <QtTest>
 #include <QtEndian>
+#include <QtTest>
 
 using namespace t1obc;
 
@@ -61,11 +61,14 @@ private slots:
         QTest::addColumn<int>("reading");
         QTest::addColumn<int>("reference");
         QTest::addColumn<QVariantList>("temperature");
-        QTest::newRow("sensor 1, room") << 1 << 20300 << 40000 << values({26996, 24853, 25137, 23902});
-        QTest::newRow("sensor 3, room") << 3 << 20300 << 40000 << values({20959, 18586, 19456, 19024});
+        QTest::newRow("sensor 1, room")
+            << 1 << 20300 << 40000 << values({26996, 24853, 25137, 23902});
+        QTest::newRow("sensor 3, room")
+            << 3 << 20300 << 40000 << values({20959, 18586, 19456, 19024});
         QTest::newRow("sensor 2, cold reads below zero")
             << 2 << 14000 << 40000 << values({-1474, -4468, -2929, -4434});
-        QTest::newRow("sensor 4, warm") << 4 << 30000 << 40000 << values({72981, 69218, 66735, 68681});
+        QTest::newRow("sensor 4, warm")
+            << 4 << 30000 << 40000 << values({72981, 69218, 66735, 68681});
         QTest::newRow("sensor 5, zero reading")
             << 5 << 0 << 1 << values({-74427, -76093, -75620, -76221});
         QTest::newRow("zero reference is undefined") << 1 << 20300 << 0 << undefined;

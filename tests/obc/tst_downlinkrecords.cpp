@@ -192,7 +192,8 @@ private slots:
         QByteArray packet(256, '\0');
         for (int i = 0; i < packet.size(); ++i)
             packet[i] = char(i);
-        const QByteArray data = readPath(recordFromBytes(record, packet), QStringLiteral("data")).toByteArray();
+        const QByteArray data =
+            readPath(recordFromBytes(record, packet), QStringLiteral("data")).toByteArray();
         QCOMPARE(data, packet.mid(first, size));
     }
 

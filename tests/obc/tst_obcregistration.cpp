@@ -71,7 +71,8 @@ private slots:
             QCOMPARE(QMetaType::sizeOf(type), Record::wireSize);
             ++count;
         });
-        QCOMPARE(count, 11 + 16 + 9 + 11 + 1 + 4); // status bytes, sub-records, packets, uplink, flags, selections
+        QCOMPARE(count, 11 + 16 + 9 + 11 + 1 +
+                            4); // status bytes, sub-records, packets, uplink, flags, selections
     }
 
     void sizesByName_data()
@@ -97,10 +98,9 @@ private slots:
     void enumerationsAreMetatypes_data()
     {
         QTest::addColumn<QByteArray>("name");
-        for (const char *name :
-             {"DownlinkPacketType", "DownlinkEncoding", "FileType", "EnergyMode", "ComTxDatarate",
-              "ComTxPowerLevel", "SolarPanelAntennaStatus", "UplinkPacketType", "UplinkToggleType",
-              "UplinkResetType"})
+        for (const char *name : {"DownlinkPacketType", "DownlinkEncoding", "FileType", "EnergyMode",
+                                 "ComTxDatarate", "ComTxPowerLevel", "SolarPanelAntennaStatus",
+                                 "UplinkPacketType", "UplinkToggleType", "UplinkResetType"})
             QTest::newRow(name) << QByteArray("t1obc::") + name;
     }
 
@@ -126,7 +126,8 @@ private slots:
         QQmlEngine engine;
         engine.rootContext()->setContextProperty(QStringLiteral("Packet"), &helper);
         engine.rootContext()->setContextProperty(
-            QStringLiteral("telemetry"), QVariant::fromValue(OnboardTelemetryPacketPA::fromBytes(bytes)));
+            QStringLiteral("telemetry"),
+            QVariant::fromValue(OnboardTelemetryPacketPA::fromBytes(bytes)));
         QQmlComponent component(&engine);
         component.setData(qmlProbe, QUrl());
         std::unique_ptr<QObject> probe(component.create());
@@ -144,13 +145,15 @@ private slots:
         QVERIFY(probe->property("unsetGivesNothing").toBool());
 
         QVariant download;
-        QVERIFY(QMetaObject::invokeMethod(probe.get(), "fileDownloadRequest", Q_RETURN_ARG(QVariant, download)));
+        QVERIFY(QMetaObject::invokeMethod(probe.get(), "fileDownloadRequest",
+                                          Q_RETURN_ARG(QVariant, download)));
         QVERIFY(download.canConvert<UplinkFileDownloadRequestPacket>());
         QCOMPARE(download.value<UplinkFileDownloadRequestPacket>().toByteArray().mid(12, 4),
                  QByteArray::fromHex("F0012345"));
 
         QVariant measurement;
-        QVERIFY(QMetaObject::invokeMethod(probe.get(), "measurementRequest", Q_RETURN_ARG(QVariant, measurement)));
+        QVERIFY(QMetaObject::invokeMethod(probe.get(), "measurementRequest",
+                                          Q_RETURN_ARG(QVariant, measurement)));
         QVERIFY(measurement.canConvert<UplinkMeasurementRequestPacket>());
         const QByteArray image = measurement.value<UplinkMeasurementRequestPacket>().toByteArray();
         QCOMPARE(image.mid(10, 2), QByteArray::fromHex("0080"));
@@ -170,9 +173,9 @@ private slots:
         QFETCH(QByteArray, type);
         QQmlEngine engine;
         QQmlComponent component(&engine);
-        component.setData("import QtQml 2.15\nimport t1obc 1.0\nQtObject { property var x: " + type
-                              + " {} }\n",
-                          QUrl());
+        component.setData(
+            "import QtQml 2.15\nimport t1obc 1.0\nQtObject { property var x: " + type + " {} }\n",
+            QUrl());
         QVERIFY(component.isError());
         QVERIFY2(component.errorString().contains(refusal), qPrintable(component.errorString()));
     }

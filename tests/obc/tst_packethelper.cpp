@@ -26,8 +26,10 @@ private slots:
         QTest::addColumn<int>("satellite");
         QTest::addColumn<QString>("record"); // empty: an invalid QVariant
         QTest::addColumn<int>("typeByte");
-        const auto row = [](const QByteArray &name, int type, int satellite, const char *record, int byte) {
-            QTest::newRow(name.constData()) << type << satellite << QString::fromLatin1(record) << byte;
+        const auto row = [](const QByteArray &name, int type, int satellite, const char *record,
+                            int byte) {
+            QTest::newRow(name.constData())
+                << type << satellite << QString::fromLatin1(record) << byte;
         };
         for (int satellite : {tarn1, tarnP, hux1}) {
             const QByteArray s = QByteArray::number(satellite);
@@ -95,13 +97,25 @@ private slots:
         row(3, "UplinkResetPacket", QByteArray::fromHex("0303"));
         row(4, "UplinkSetComParametersPacket", QByteArray::fromHex("040103"));
         row(5, "UplinkStartSpectrumAnalyzerPacket",
-            QByteArray::fromHex("05" "000B6B1B" "008F4233" "80250000" "08" "0100" "00000000"));
-        row(6, "UplinkOpenAntennaPacket", QByteArray::fromHex("06" "00000000" "C0270900" "88130000"));
+            QByteArray::fromHex("05"
+                                "000B6B1B"
+                                "008F4233"
+                                "80250000"
+                                "08"
+                                "0100"
+                                "00000000"));
+        row(6, "UplinkOpenAntennaPacket",
+            QByteArray::fromHex("06"
+                                "00000000"
+                                "C0270900"
+                                "88130000"));
         row(7, "UplinkAntennaOpenSuccessPacket", QByteArray::fromHex("07"));
         row(8, "UplinkSetBeaconPacket", QByteArray::fromHex("0800") + "hello world");
         row(9, "UplinkFileDeletePacket", QByteArray::fromHex("09"));
         row(10, "UplinkFileDownloadRequestPacket",
-            QByteArray::fromHex("0A00") + "spa_1" + QByteArray::fromHex("0000000000" "30"));
+            QByteArray::fromHex("0A00") + "spa_1" +
+                QByteArray::fromHex("0000000000"
+                                    "30"));
         row(11, "UplinkMeasurementRequestPacket", QByteArray::fromHex("0B"));
         QTest::newRow("None") << 0 << QString() << QByteArray();
         QTest::newRow("12") << 12 << QString() << QByteArray();

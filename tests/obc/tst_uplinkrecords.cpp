@@ -6,9 +6,11 @@ using namespace t1obc;
 
 static_assert(sizeof(UplinkPingPacket) == 22 && sizeof(UplinkTogglePacket) == 22);
 static_assert(sizeof(UplinkResetPacket) == 22 && sizeof(UplinkSetComParametersPacket) == 22);
-static_assert(sizeof(UplinkStartSpectrumAnalyzerPacket) == 22 && sizeof(UplinkOpenAntennaPacket) == 22);
+static_assert(sizeof(UplinkStartSpectrumAnalyzerPacket) == 22 &&
+              sizeof(UplinkOpenAntennaPacket) == 22);
 static_assert(sizeof(UplinkAntennaOpenSuccessPacket) == 22 && sizeof(UplinkSetBeaconPacket) == 22);
-static_assert(sizeof(UplinkFileDeletePacket) == 22 && sizeof(UplinkFileDownloadRequestPacket) == 22);
+static_assert(sizeof(UplinkFileDeletePacket) == 22 &&
+              sizeof(UplinkFileDownloadRequestPacket) == 22);
 static_assert(sizeof(UplinkMeasurementRequestPacket) == 22 && sizeof(FileDownloadFlags) == 1);
 static_assert(sizeof(MeasurementSelectionSolar) == 1 && sizeof(MeasurementSelectionPcu) == 2);
 static_assert(sizeof(MeasurementSelectionMpu) == 1 && sizeof(MeasurementSelectionObcCom) == 2);
@@ -34,8 +36,11 @@ private slots:
         request.setName(QStringLiteral("abcdefghij"));
         request.setLength(0x0A0B0C);
         request.setRelativeTime(0x102030);
-        QCOMPARE(request.toByteArray(),
-                 QByteArray::fromHex("0A07") + "abcdefghij" + QByteArray::fromHex("30" "000000" "0A0B0C" "102030"));
+        QCOMPARE(request.toByteArray(), QByteArray::fromHex("0A07") + "abcdefghij" +
+                                            QByteArray::fromHex("30"
+                                                                "000000"
+                                                                "0A0B0C"
+                                                                "102030"));
         QCOMPARE(request.name(), QStringLiteral("abcdefghij"));
     }
 
@@ -63,7 +68,9 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("24-bit field")));
         request.setOffset(16777216);
         QCOMPARE(request.offset(), 16777215u);
-        QCOMPARE(request.toByteArray().mid(12, 7), QByteArray::fromHex("B0" "FFFFFF" "0A0B0C"));
+        QCOMPARE(request.toByteArray().mid(12, 7), QByteArray::fromHex("B0"
+                                                                       "FFFFFF"
+                                                                       "0A0B0C"));
     }
 
     void beaconFragmentIsCutTo20Characters_data()
@@ -105,11 +112,14 @@ private slots:
     void integersAreCutToTheirFieldWidth()
     {
         UplinkStartSpectrumAnalyzerPacket spectrum;
-        spectrum.setRbw(300);                     // 300 = 0x12C
+        spectrum.setRbw(300); // 300 = 0x12C
         spectrum.setMeasurementIdentifier(0xBEEF);
         spectrum.setStartTimestamp(0x01020304);
         QCOMPARE(spectrum.rbw(), 0x2C);
-        QCOMPARE(spectrum.toByteArray().mid(13), QByteArray::fromHex("2C" "EFBE" "04030201" "0000"));
+        QCOMPARE(spectrum.toByteArray().mid(13), QByteArray::fromHex("2C"
+                                                                     "EFBE"
+                                                                     "04030201"
+                                                                     "0000"));
 
         UplinkMeasurementRequestPacket measurement;
         measurement.setMeasurementIdentifier(70000); // 70000 = 0x11170
@@ -128,8 +138,16 @@ private slots:
         request.setIntervalPcuSec(2);
         request.setIntervalMpuDecisec(3);
         request.setIntervalObcComSec(4);
-        QCOMPARE(request.toByteArray(), QByteArray::fromHex("0B" "44332211" "6655" "8877" "00" "0000"
-                                                            "00" "0000" "01020304" "000000"));
+        QCOMPARE(request.toByteArray(), QByteArray::fromHex("0B"
+                                                            "44332211"
+                                                            "6655"
+                                                            "8877"
+                                                            "00"
+                                                            "0000"
+                                                            "00"
+                                                            "0000"
+                                                            "01020304"
+                                                            "000000"));
     }
 
     // Bit n of a selection lies in byte n / 8 (little-endian), as 1 << (n % 8).
@@ -140,8 +158,8 @@ private slots:
         QTest::addColumn<int>("offset");
         QTest::addColumn<int>("byte");
         const auto row = [](const char *field, const char *property, int offset, int byte) {
-            QTest::addRow("%s.%s", field, property) << QString::fromLatin1(field)
-                                                    << QString::fromLatin1(property) << offset << byte;
+            QTest::addRow("%s.%s", field, property)
+                << QString::fromLatin1(field) << QString::fromLatin1(property) << offset << byte;
         };
         row("solar", "selectTemperature", 9, 0x80);
         row("solar", "selectTimestamp", 9, 0x02);
@@ -169,8 +187,8 @@ private slots:
         QVariant selection = selectionProperty.readOnGadget(&request);
         const QMetaObject *selectionMeta = QMetaType::metaObjectForType(selection.userType());
         QVERIFY(selectionMeta);
-        const QMetaProperty bit =
-            selectionMeta->property(selectionMeta->indexOfProperty(property.toLatin1().constData()));
+        const QMetaProperty bit = selectionMeta->property(
+            selectionMeta->indexOfProperty(property.toLatin1().constData()));
         QVERIFY(bit.writeOnGadget(selection.data(), 1));
         QVERIFY(selectionProperty.writeOnGadget(&request, selection));
 
