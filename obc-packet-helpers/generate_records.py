@@ -300,6 +300,7 @@ def generate_record(record, records):
         out += constructor + ["    }"]
     out += [
         "",
+        "    // The first wireSize bytes; a shorter array is padded with zero bytes.",
         f"    static {name} fromBytes(const QByteArray &bytes) {{ return make(bytes); }}",
         f"    static {name} fromImage(const quint8 *image) {{ return make(image); }}",
         "    void copyImageTo(quint8 *destination) const { m_image.copyTo(destination); }",
@@ -307,7 +308,7 @@ def generate_record(record, records):
         "",
     ]
     out += public + ["", "private:"]
-    out += private
+    out += private + [""] if private else []
     out += [
         "    template <typename Source>",
         f"    static {name} make(const Source &source)",
