@@ -74,28 +74,28 @@ class Field:
 
     def __init__(self, row, records):
         self.row = row
-        spec = row.encoding
+        encoding = row.encoding
         at = f"m_image.at({row.offset})"
-        if spec in INTEGERS:
-            self.natural, self.width = INTEGERS[spec]
+        if encoding in INTEGERS:
+            self.natural, self.width = INTEGERS[encoding]
             self.read = f"wire::readLittleEndian<{self.natural}>({at})"
             self.write = f"wire::writeLittleEndian<{self.natural}>({at}, {{value}})"
             self.bits = None
-        elif spec == "u24":
+        elif encoding == "u24":
             self.natural, self.width, self.bits = "uint", 3, None
             self.read = f"wire::readUInt24({at})"
             self.write = f"wire::writeUInt24({at}, {{value}})"
-        elif (m := re.fullmatch(r"(bit16|bits|bit):(\d+)(?:\.\.(\d+))?", spec)):
+        elif (m := re.fullmatch(r"(bit16|bits|bit):(\d+)(?:\.\.(\d+))?", encoding)):
             unit = BIT_UNITS[m[1]]
             self.width = 2 if unit == "quint16" else 1
             high = int(m[2])
             low = int(m[3]) if m[3] is not None else high
             if (m[1] == "bits") != (m[3] is not None) or low > high or high >= 8 * self.width:
-                raise LayoutError(f"bad bit field {spec}")
+                raise LayoutError(f"bad bit field {encoding}")
             self.natural, self.bits = "int", (high, low)
             self.read = f"wire::readBits<{unit}>({at}, {high}, {low})"
             self.write = f"wire::writeBits<{unit}>({at}, {high}, {low}, {{value}})"
-        elif (m := re.fullmatch(r"(text|bytes):(\d+)", spec)):
+        elif (m := re.fullmatch(r"(text|bytes):(\d+)", encoding)):
             self.width, self.bits = int(m[2]), None
             if m[1] == "text":
                 self.natural = "QString"
@@ -104,17 +104,17 @@ class Field:
             else:
                 self.natural, self.write = "QByteArray", None
                 self.read = f"wire::readBytes({at}, {self.width})"
-        elif spec == "dBm":
+        elif encoding == "dBm":
             self.natural, self.width, self.bits, self.write = "short", 1, None, None
             self.read = f"wire::readSignalLevel_dBm({at})"
-        elif spec == "record":
+        elif encoding == "record":
             nested = records.get(row.type)
             if nested is None:
                 raise LayoutError(f"record {row.type} is not defined before its use")
             self.natural, self.width, self.bits = cpp_type(row.type), nested.size, None
             self.read = f"{self.natural}::fromImage({at})"
             self.write = f"{{value}}.copyImageTo({at})"
-        elif (m := re.fullmatch(r"list:(\d+)", spec)):
+        elif (m := re.fullmatch(r"list:(\d+)", encoding)):
             nested = records.get(row.type)
             if nested is None:
                 raise LayoutError(f"record {row.type} is not defined before its use")
@@ -122,7 +122,7 @@ class Field:
             self.natural, self.width, self.bits, self.write = "QVariantList", count * nested.size, None, None
             self.read = f"wire::readRecordList<{cpp_type(row.type)}>({at}, {count})"
         else:
-            raise LayoutError(f"unknown field kind {spec}")
+            raise LayoutError(f"unknown field kind {encoding}")
 
     def occupied_bits(self):
         """(byte, mask) pairs of the bits this field uses, relative to the record."""
