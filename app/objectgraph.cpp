@@ -5,6 +5,8 @@
 #include "eventfilter.h"
 #include "logger.h"
 #include "messageproxy.h"
+#include "obcregistration.h"
+#include "packethelper.h"
 #include "satellitechanger.h"
 #include "settingsholder.h"
 #include "settingsproxy.h"
@@ -29,6 +31,7 @@ void registerTypes()
     qRegisterMetaType<std::uint32_t>("uint32_t");
     qRegisterMetaType<QList<uint>>("QList<uint>");
     qRegisterMetaType<SatelliteChanger::Satellites>("Satellites");
+    t1obc::registerTypes();
 }
 
 } // namespace
@@ -55,6 +58,7 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
     registerTypes();
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_packetHelper = new t1obc::PacketHelper(QCoreApplication::instance());
     publishObjects();
 }
 
@@ -66,6 +70,7 @@ ObjectGraph::~ObjectGraph()
 void ObjectGraph::publishObjects()
 {
     QQmlContext *context = m_engine->rootContext();
+    context->setContextProperty(QStringLiteral("Packet"), m_packetHelper);
     context->setContextProperty(QStringLiteral("satelliteChanger"), m_satelliteChanger.get());
     context->setContextProperty(QStringLiteral("baseFrequency"), tarn1BaseFrequencyHz);
     context->setContextProperty(QStringLiteral("uplinkEnabled"), uplinkEnabled);

@@ -13,6 +13,9 @@ class QQmlApplicationEngine;
 class SatelliteChanger;
 class SettingsHolder;
 class SettingsProxy;
+namespace t1obc {
+class PacketHelper;
+}
 
 // The program's long-lived objects, the connections that join them and their publication to the
 // QML engine. The members are declared in creation order, so that they are destroyed in reverse.
@@ -45,4 +48,5 @@ private:
     std::unique_ptr<SettingsProxy> m_settingsProxy;
     std::unique_ptr<SatelliteChanger> m_satelliteChanger;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    t1obc::PacketHelper *m_packetHelper = nullptr; // owned by the application object
 };
