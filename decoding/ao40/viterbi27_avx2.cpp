@@ -1,4 +1,5 @@
-// AVX2 kernel: 64 states as 16-bit metrics in four registers. Only the functions marked with the
+// AVX2 kernel: 64 states as 16-bit metrics in four registers (loops over registers unrolled, as
+// in the SSE2 kernel). Only the functions marked with the
 // avx2 target use AVX2; the dispatcher calls them only where the CPU has it. The renormalisation
 // and its bound are those of viterbi27_sse2.cpp.
 
@@ -27,6 +28,7 @@ TARGET_AVX2 void subtractMinimum(__m256i metric[4])
     v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
     v = _mm_min_epi16(v, _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1));
     const __m256i minimum = _mm256_broadcastw_epi16(v);
+    #pragma GCC unroll 8
     for (int r = 0; r < 4; r++)
         metric[r] = _mm256_sub_epi16(metric[r], minimum);
 }
@@ -36,6 +38,7 @@ TARGET_AVX2 void subtractMinimum(__m256i metric[4])
 TARGET_AVX2 void viterbi27_acs_avx2(const uint8_t *symbols, int steps, uint64_t *decisions)
 {
     __m256i expected0[2], expected1[2];
+    #pragma GCC unroll 8
     for (int q = 0; q < 2; q++) {
         expected0[q] = loadExpected(VITERBI27_EXPECTED0.data() + 16 * q);
         expected1[q] = loadExpected(VITERBI27_EXPECTED1.data() + 16 * q);
@@ -44,6 +47,7 @@ TARGET_AVX2 void viterbi27_acs_avx2(const uint8_t *symbols, int steps, uint64_t 
     const short start = VITERBI27_START_METRIC;
 
     __m256i metric[4]; // metric[r] holds states 16r .. 16r + 15
+    #pragma GCC unroll 8
     for (__m256i &m : metric)
         m = _mm256_set1_epi16(start);
     metric[0] = _mm256_insert_epi16(metric[0], 0, 0);
@@ -53,6 +57,7 @@ TARGET_AVX2 void viterbi27_acs_avx2(const uint8_t *symbols, int steps, uint64_t 
         const __m256i s1 = _mm256_set1_epi16(symbols[2 * t + 1]);
         __m256i next[4];
         uint64_t word = 0;
+        #pragma GCC unroll 8
         for (int q = 0; q < 2; q++) {
             const __m256i m = _mm256_add_epi16(_mm256_xor_si256(expected0[q], s0),
                                                _mm256_xor_si256(expected1[q], s1));
@@ -76,6 +81,7 @@ TARGET_AVX2 void viterbi27_acs_avx2(const uint8_t *symbols, int steps, uint64_t 
             word |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(taken))} << (32 * q);
         }
         decisions[t] = word;
+        #pragma GCC unroll 8
         for (int r = 0; r < 4; r++)
             metric[r] = next[r];
         if ((t + 1) % RENORMALISE_EVERY == 0)

@@ -1,4 +1,5 @@
-// SSE2 section kernel (the x86-64 baseline): a word's 16 values in four registers.
+// SSE2 section kernel (the x86-64 baseline): a word's 16 values in four registers. Loops over
+// registers are unrolled so that a word never touches memory between operations.
 
 #include <emmintrin.h>
 
@@ -24,12 +25,14 @@ struct SseWord
     }
     static void store(float *p, const SseWord &w)
     {
+        #pragma GCC unroll 8
         for (int r = 0; r < 4; r++)
             _mm_storeu_ps(p + 4 * r, w.v[r]);
     }
     static SseWord add(const SseWord &a, const SseWord &b)
     {
         SseWord w;
+        #pragma GCC unroll 8
         for (int r = 0; r < 4; r++)
             w.v[r] = _mm_add_ps(a.v[r], b.v[r]);
         return w;
@@ -38,6 +41,7 @@ struct SseWord
     {
         const __m128 sign = signMask();
         SseWord w;
+        #pragma GCC unroll 8
         for (int r = 0; r < 4; r++) {
             const __m128 magnitude =
                 _mm_min_ps(_mm_andnot_ps(sign, a.v[r]), _mm_andnot_ps(sign, b.v[r]));
@@ -49,6 +53,7 @@ struct SseWord
     {
         const __m128 factor = _mm_set1_ps(keep);
         SseWord w;
+        #pragma GCC unroll 8
         for (int r = 0; r < 4; r++)
             w.v[r] = _mm_add_ps(_mm_mul_ps(x.v[r], factor), e.v[r]);
         return w;
