@@ -53,6 +53,10 @@ const uint16_t *ra_lfsr_order()
 
 void ra_lfsr_tabulate()
 {
+    static int tabulatedLength = 0; // the tables depend on k alone
+    if (tabulatedLength == ra_data_length)
+        return;
+    tabulatedLength = ra_data_length;
     for (int s = 0; s < RA_SECTIONS; s++) {
         ra_lfsr_init(s);
         for (int t = 0; t < ra_data_length; t++)
