@@ -31,27 +31,28 @@ std::vector<uint8_t> shortFrameSymbols()
         ao40short_channel_bits(ao40short_codewords(data), random_bytes(rng, 80, 1)));
 }
 
-void BM_ao40_decode(benchmark::State &state)
+template <int DATA_BYTES, int CODEWORDS>
+void decodeAo40Frames(benchmark::State &state, const std::vector<uint8_t> &symbols,
+                      void (*decode)(const uint8_t *, uint8_t *, int8_t *))
 {
-    const std::vector<uint8_t> symbols = longFrameSymbols();
-    uint8_t data[AO40_DATA_BYTES];
-    int8_t errors[AO40_CODEWORDS];
+    uint8_t data[DATA_BYTES];
+    int8_t errors[CODEWORDS];
     for (auto _ : state) {
-        ao40_decode(symbols.data(), data, errors);
+        decode(symbols.data(), data, errors);
         benchmark::DoNotOptimize(data);
     }
+}
+
+void BM_ao40_decode(benchmark::State &state)
+{
+    decodeAo40Frames<AO40_DATA_BYTES, AO40_CODEWORDS>(state, longFrameSymbols(), ao40_decode);
 }
 BENCHMARK(BM_ao40_decode)->Unit(benchmark::kMicrosecond);
 
 void BM_ao40short_decode(benchmark::State &state)
 {
-    const std::vector<uint8_t> symbols = shortFrameSymbols();
-    uint8_t data[AO40SHORT_DATA_BYTES];
-    int8_t errors[AO40SHORT_CODEWORDS];
-    for (auto _ : state) {
-        ao40short_decode(symbols.data(), data, errors);
-        benchmark::DoNotOptimize(data);
-    }
+    decodeAo40Frames<AO40SHORT_DATA_BYTES, AO40SHORT_CODEWORDS>(state, shortFrameSymbols(),
+                                                                ao40short_decode);
 }
 BENCHMARK(BM_ao40short_decode)->Unit(benchmark::kMicrosecond);
 
@@ -67,17 +68,28 @@ void BM_ra_decode_frame(benchmark::State &state)
 }
 BENCHMARK(BM_ra_decode_frame)->RangeMultiplier(2)->Range(128, 2048)->Unit(benchmark::kMicrosecond);
 
+// The kernel the benchmark argument names, labelled; null (and the run skipped) when this CPU
+// lacks it.
+template <typename Kernel>
+const Kernel *chosenKernel(benchmark::State &state, const Kernel *(*list)(int *count))
+{
+    int count = 0;
+    const Kernel *kernels = list(&count);
+    if (state.range(0) >= count || !kernels[state.range(0)].available()) {
+        state.SkipWithError("not supported by this CPU");
+        return nullptr;
+    }
+    state.SetLabel(kernels[state.range(0)].name);
+    return &kernels[state.range(0)];
+}
+
 // Each Viterbi kernel alone over one long frame's 2566 steps, for comparing the paths.
 void BM_viterbi27_kernel(benchmark::State &state)
 {
-    int count = 0;
-    const Viterbi27Kernel *kernels = viterbi27_kernels(&count);
-    if (state.range(0) >= count || !kernels[state.range(0)].available()) {
-        state.SkipWithError("not supported by this CPU");
+    const Viterbi27Kernel *chosen = chosenKernel(state, viterbi27_kernels);
+    if (!chosen)
         return;
-    }
-    const Viterbi27Kernel &kernel = kernels[state.range(0)];
-    state.SetLabel(kernel.name);
+    const Viterbi27Kernel &kernel = *chosen;
     const std::vector<uint8_t> symbols = longFrameSymbols();
     std::vector<uint64_t> decisions(symbols.size() / 2);
     for (auto _ : state) {
@@ -90,14 +102,10 @@ BENCHMARK(BM_viterbi27_kernel)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 // Each repeat-accumulate section kernel alone over one section of the 2048-byte block.
 void BM_ra_section_kernel(benchmark::State &state)
 {
-    int count = 0;
-    const RaSectionKernel *kernels = ra_section_kernels(&count);
-    if (state.range(0) >= count || !kernels[state.range(0)].available()) {
-        state.SkipWithError("not supported by this CPU");
+    const RaSectionKernel *chosen = chosenKernel(state, ra_section_kernels);
+    if (!chosen)
         return;
-    }
-    const RaSectionKernel &kernel = kernels[state.range(0)];
-    state.SetLabel(kernel.name);
+    const RaSectionKernel &kernel = *chosen;
     constexpr int SECTION = 1;
     ra_config(RA_MAX_DATA_LENGTH / 2);
     std::vector<float> channel(static_cast<size_t>(ra_code_length) * RA_BITCOUNT, 1.0f);
