@@ -1,0 +1,17 @@
+#pragma once
+// Iterative min-sum decoder of the repeat-accumulate code configured by ra_config().
+//
+// Values are log-likelihood ratios in single precision: positive means bit 0, negative bit 1.
+// The working arrays live in static storage sized for the largest code: not reentrant.
+
+#include <cstdint>
+
+// Decodes one codeword: llr[n * 16] (bit j of word i at 16 i + j) -> out[k] data words, after
+// `iterations` passes over the four sections. There is no failure: the code carries no check, the
+// result is whatever the signs say at the end.
+void ra_decode(const float *llr, uint16_t *out, int iterations);
+
+// One forward-backward pass over the section started by ra_lfsr_init(): channel points at its
+// first code word, group_size is 1 for section 0 and 3 for the others, damp halves the old data
+// values before adding the new messages (every iteration but the first).
+void ra_decode_section(const float *channel, int group_size, bool damp);

@@ -1,0 +1,43 @@
+// A plain driver for the fuzz entries where libFuzzer is not used: it feeds every file named on
+// the command line, then reproducible random inputs of every length from 0 to --max-length in
+// steps of --step.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+
+int main(int argc, char **argv)
+{
+    size_t maxLength = 4096, step = 1;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--max-length") == 0 && i + 1 < argc) {
+            maxLength = std::strtoul(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--step") == 0 && i + 1 < argc) {
+            step = std::max<size_t>(1, std::strtoul(argv[++i], nullptr, 10));
+        } else {
+            std::ifstream file(argv[i], std::ios::binary);
+            const std::vector<uint8_t> input((std::istreambuf_iterator<char>(file)),
+                                             std::istreambuf_iterator<char>());
+            LLVMFuzzerTestOneInput(input.data(), input.size());
+        }
+    }
+    std::mt19937 rng(2024);
+    std::vector<uint8_t> input;
+    size_t count = 0;
+    for (size_t length = 0; length <= maxLength; length += step, count++) {
+        input.resize(length);
+        for (uint8_t &byte : input)
+            byte = static_cast<uint8_t>(rng());
+        LLVMFuzzerTestOneInput(input.data(), input.size());
+    }
+    std::printf("%zu random inputs up to %zu bytes: no crash\n", count, maxLength);
+    return 0;
+}
