@@ -69,12 +69,12 @@ QString fileTypeName(int type)
         int type;
         const char *name;
     };
-    static constexpr std::array<Name, 5> names{{{t1obc::FileType_Deleted, "Deleted"},
-                                                {t1obc::FileType_Text, "Text"},
-                                                {t1obc::FileType_Custom, "Custom"},
-                                                {t1obc::FileType_Spectrum, "Spectrum"},
-                                                {t1obc::FileType_UniversalMeasurement,
-                                                 "UniversalMeasurement"}}};
+    static constexpr std::array<Name, 5> names{
+        {{t1obc::FileType_Deleted, "Deleted"},
+         {t1obc::FileType_Text, "Text"},
+         {t1obc::FileType_Custom, "Custom"},
+         {t1obc::FileType_Spectrum, "Spectrum"},
+         {t1obc::FileType_UniversalMeasurement, "UniversalMeasurement"}}};
     for (const Name &name : names) {
         if (name.type == type)
             return QString::fromLatin1(name.name);

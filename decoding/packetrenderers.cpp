@@ -18,6 +18,14 @@ const char telemetry2Title[] = " === Telemetry2 ===";
 const char telemetry3Title[] = " === Telemetry3 ===";
 const char beaconTitle[] = " === Beacon ===";
 
+// A sub-record's section: its heading with its own time, then its line.
+template <typename SubRecord>
+QString sectionOf(const char *name, const SubRecord &record,
+                  QString (*renderLine)(const SubRecord &))
+{
+    return section(name, record.timestamp(), renderLine(record));
+}
+
 // The shape of every packet with acknowledgements: header, blank line, body, blank line, ACK list.
 template <typename Packet>
 QString withAckList(PacketTextEffects &effects, const Packet &packet, const char *title,
@@ -30,19 +38,16 @@ QString withAckList(PacketTextEffects &effects, const Packet &packet, const char
 QString pcuText(PacketTextEffects &effects, const t1obc::PcuTelemetryPacket &packet,
                 bool withBatteries)
 {
-    QStringList sections{
-        section("PCU1Depl", packet.deployment1().timestamp(), renderDeploymentLine(packet.deployment1())),
-        section("PCU2Depl", packet.deployment2().timestamp(), renderDeploymentLine(packet.deployment2()))};
+    QStringList sections{sectionOf("PCU1Depl", packet.deployment1(), renderDeploymentLine),
+                         sectionOf("PCU2Depl", packet.deployment2(), renderDeploymentLine)};
     if (withBatteries) {
-        sections << section("PCU1Battery", packet.battery1().timestamp(),
-                            renderBatteryLine(packet.battery1()))
-                 << section("PCU2Battery", packet.battery2().timestamp(),
-                            renderBatteryLine(packet.battery2()));
+        sections << sectionOf("PCU1Battery", packet.battery1(), renderBatteryLine)
+                 << sectionOf("PCU2Battery", packet.battery2(), renderBatteryLine);
     }
-    sections << section("PCU1Bus", packet.bus1().timestamp(), renderBusLine(packet.bus1()))
-             << section("PCU2Bus", packet.bus2().timestamp(), renderBusLine(packet.bus2()))
-             << section("PCU1SDC", packet.sdc1().timestamp(), renderSdcLine(packet.sdc1()))
-             << section("PCU2SDC", packet.sdc2().timestamp(), renderSdcLine(packet.sdc2()));
+    sections << sectionOf("PCU1Bus", packet.bus1(), renderBusLine)
+             << sectionOf("PCU2Bus", packet.bus2(), renderBusLine)
+             << sectionOf("PCU1SDC", packet.sdc1(), renderSdcLine)
+             << sectionOf("PCU2SDC", packet.sdc2(), renderSdcLine);
     return withAckList(effects, packet, telemetry2Title, sections.join(QLatin1Char('\n')));
 }
 
@@ -53,10 +58,10 @@ QString onboardText(PacketTextEffects &effects, const Packet &packet, const QStr
                     bool withTid)
 {
     QStringList sections{QStringLiteral("--- OBC ---\n") + obcLine,
-                         section("COM", packet.com().timestamp(), renderComLine(packet.com()))};
+                         sectionOf("COM", packet.com(), renderComLine)};
     if (withTid) {
-        sections << section("TID1", packet.tid1().timestamp(), renderTidLine(packet.tid1()))
-                 << section("TID2", packet.tid2().timestamp(), renderTidLine(packet.tid2()));
+        sections << sectionOf("TID1", packet.tid1(), renderTidLine)
+                 << sectionOf("TID2", packet.tid2(), renderTidLine);
     }
     return withAckList(effects, packet, telemetry3Title, sections.join(QLatin1Char('\n')));
 }
@@ -73,12 +78,12 @@ QString beaconText(PacketTextEffects &effects, const Packet &packet, const QStri
 
 QString renderTelemetry1(PacketTextEffects &effects, const t1obc::SolarPanelTelemetryPacket &packet)
 {
-    const auto panel = [](const char *name, const t1obc::SolarPanelTelemetry &telemetry) {
-        return section(name, telemetry.timestamp(), renderSolarPanelLine(telemetry));
-    };
-    const QStringList sections{panel("Front", packet.front()), panel("Back", packet.back()),
-                               panel("Right", packet.right()), panel("Left", packet.left()),
-                               panel("Top", packet.top()),     panel("Bottom", packet.bottom())};
+    const QStringList sections{sectionOf("Front", packet.front(), renderSolarPanelLine),
+                               sectionOf("Back", packet.back(), renderSolarPanelLine),
+                               sectionOf("Right", packet.right(), renderSolarPanelLine),
+                               sectionOf("Left", packet.left(), renderSolarPanelLine),
+                               sectionOf("Top", packet.top(), renderSolarPanelLine),
+                               sectionOf("Bottom", packet.bottom(), renderSolarPanelLine)};
     return withAckList(effects, packet, telemetry1Title, sections.join(QLatin1Char('\n')));
 }
 
@@ -138,7 +143,8 @@ QString renderBatteryTelemetry(const t1obc::BatteryPacketA &packet)
 {
     const t1obc::BatteryTelemetryA panels[] = {packet.panel1(), packet.panel2(), packet.panel3(),
                                                packet.panel4()};
-    QString text = header(packet.timestamp(), " === Battery telemetry ===") + QStringLiteral("\n\n");
+    QString text =
+        header(packet.timestamp(), " === Battery telemetry ===") + QStringLiteral("\n\n");
     for (int k = 1; k <= 4; ++k) {
         const t1obc::BatteryTelemetryA &panel = panels[k - 1];
         text += timeText(panel.timestamp()) + QStringLiteral("--- Panel %1 ---\n").arg(k) +

@@ -9,7 +9,8 @@ class PacketTextEffects;
 // The whole text of each downlink packet, from its header to its acknowledgement list.
 namespace readable {
 
-QString renderTelemetry1(PacketTextEffects &effects, const t1obc::SolarPanelTelemetryPacket &packet);
+QString renderTelemetry1(PacketTextEffects &effects,
+                         const t1obc::SolarPanelTelemetryPacket &packet);
 QString renderTelemetry2(PacketTextEffects &effects, const t1obc::PcuTelemetryPacket &packet);
 // HUX-1 has no PCU batteries: Telemetry2 without the battery sections.
 QString renderTelemetry2Hux(PacketTextEffects &effects, const t1obc::PcuTelemetryPacket &packet);

@@ -44,13 +44,12 @@ QString renderBatteryLine(const t1obc::PcuBatteryTelemetry &battery)
 QString renderBusLine(const t1obc::PcuBusTelemetry &bus)
 {
     const t1obc::PcuBusStatus status = bus.status();
-    return fields(
-        {{"\tRBV[mV]:", QString::number(bus.regulatedBusVoltage_mV())},
-         {" URBV[mV]:", QString::number(bus.unregulatedBusVoltage_mV())},
-         {" OBC1I[mA]:", QString::number(bus.obc1CurrentConsumption_mA())},
-         {" OBC2I[mA]:", QString::number(bus.obc2CurrentConsumption_mA())},
-         {"\n\tOBC1 Limiter overcurrent:", QString::number(status.obc1Overcurrent())},
-         {" OBC2 Limiter overcurrent:", QString::number(status.obc2Overcurrent())}});
+    return fields({{"\tRBV[mV]:", QString::number(bus.regulatedBusVoltage_mV())},
+                   {" URBV[mV]:", QString::number(bus.unregulatedBusVoltage_mV())},
+                   {" OBC1I[mA]:", QString::number(bus.obc1CurrentConsumption_mA())},
+                   {" OBC2I[mA]:", QString::number(bus.obc2CurrentConsumption_mA())},
+                   {"\n\tOBC1 Limiter overcurrent:", QString::number(status.obc1Overcurrent())},
+                   {" OBC2 Limiter overcurrent:", QString::number(status.obc2Overcurrent())}});
 }
 
 QString renderSdcLine(const t1obc::PcuSdcTelemetry &sdc)

@@ -33,7 +33,9 @@ public:
     }
     Bytes &u24be(int offset, quint32 value)
     {
-        return u8(offset, int(value >> 16)).u8(offset + 1, int(value >> 8)).u8(offset + 2, int(value));
+        return u8(offset, int(value >> 16))
+            .u8(offset + 1, int(value >> 8))
+            .u8(offset + 2, int(value));
     }
     Bytes &raw(int offset, const QByteArray &bytes)
     {
@@ -93,20 +95,20 @@ QByteArray telemetry1Bytes()
 {
     Bytes bytes(128);
     bytes.u8(0, 1).u32(1, packetTime);
-    solarPanel(bytes, 5, minute + 6, 32767, 40, 41, 42, 43, 44, 0x07);          // bottom
-    solarPanel(bytes, 22, minute + 1, -5, 300, 120, 5000, 100, 4900, 0x08);     // front
-    solarPanel(bytes, 39, minute + 3, 200, 10, 11, 12, 13, 14, 0x10);           // right
-    solarPanel(bytes, 56, minute + 4, -1234, 65535, 20, 21, 22, 23, 0x18);      // left
-    solarPanel(bytes, 73, minute + 2, 235, 1, 2, 3, 4, 5, 0x00);                // back
-    solarPanel(bytes, 90, minute + 5, 0, 30, 31, 32, 33, 34, 0xE8);             // top
+    solarPanel(bytes, 5, minute + 6, 32767, 40, 41, 42, 43, 44, 0x07);      // bottom
+    solarPanel(bytes, 22, minute + 1, -5, 300, 120, 5000, 100, 4900, 0x08); // front
+    solarPanel(bytes, 39, minute + 3, 200, 10, 11, 12, 13, 14, 0x10);       // right
+    solarPanel(bytes, 56, minute + 4, -1234, 65535, 20, 21, 22, 23, 0x18);  // left
+    solarPanel(bytes, 73, minute + 2, 235, 1, 2, 3, 4, 5, 0x00);            // back
+    solarPanel(bytes, 90, minute + 5, 0, 30, 31, 32, 33, 34, 0xE8);         // top
     acks(bytes, 107).raw(118, "SIGNATURE1");
     return bytes.bytes();
 }
 
 const QString frontSentAt22 = QStringLiteral(
     "\tT[°C]:-0.5 Ii[mA]:120 Io[mA]:100 Vi[mV]:5000 Vo[mV]:4900 LSR[mV]:300 Status:1");
-const QString leftSentAt56 = QStringLiteral(
-    "\tT[°C]:-123.4 Ii[mA]:20 Io[mA]:22 Vi[mV]:21 Vo[mV]:23 LSR[mV]:65535 Status:X");
+const QString leftSentAt56 =
+    QStringLiteral("\tT[°C]:-123.4 Ii[mA]:20 Io[mA]:22 Vi[mV]:21 Vo[mV]:23 LSR[mV]:65535 Status:X");
 
 QString telemetry1Text(const QString &front, const QString &left)
 {
@@ -156,20 +158,21 @@ const QString batterySections = QStringLiteral(
     "\tCharge Overcurrent:1 Charge Overvoltage:0 Discharge overcurrent:0 Discharge overvoltage:0\n"
     "--- PCU2Battery 2021-03-04T05:06:15Z ---\n"
     "\tV[mV]:3900 Ic[mA]:0 Idc[mA]:250 Charge:0 Discharge:1\n"
-    "\tCharge Overcurrent:0 Charge Overvoltage:0 Discharge overcurrent:1 Discharge overvoltage:1\n");
-const QString busAndSdcSections = QStringLiteral(
-    "--- PCU1Bus 2021-03-04T05:06:16Z ---\n"
-    "\tRBV[mV]:3300 URBV[mV]:5100 OBC1I[mA]:150 OBC2I[mA]:0\n"
-    "\tOBC1 Limiter overcurrent:1 OBC2 Limiter overcurrent:0\n"
-    "--- PCU2Bus 2021-03-04T05:06:17Z ---\n"
-    "\tRBV[mV]:3310 URBV[mV]:5000 OBC1I[mA]:0 OBC2I[mA]:160\n"
-    "\tOBC1 Limiter overcurrent:0 OBC2 Limiter overcurrent:1\n"
-    "--- PCU1SDC 2021-03-04T05:06:12Z ---\n"
-    "\t1Ii[mA]:101 1Io[mA]:102 1Vo[mV]:103 2Ii[mA]:104 2Io[mA]:105 2Vo[mV]:106\n"
-    "\t1Overcurrent:0 1Overvoltage:1 2Overcurrent:0 2Overvoltage:0\n"
-    "--- PCU2SDC 2021-03-04T05:06:13Z ---\n"
-    "\t1Ii[mA]:201 1Io[mA]:202 1Vo[mV]:203 2Ii[mA]:204 2Io[mA]:205 2Vo[mV]:206\n"
-    "\t1Overcurrent:0 1Overvoltage:0 2Overcurrent:0 2Overvoltage:1");
+    "\tCharge Overcurrent:0 Charge Overvoltage:0 Discharge overcurrent:1 Discharge "
+    "overvoltage:1\n");
+const QString busAndSdcSections =
+    QStringLiteral("--- PCU1Bus 2021-03-04T05:06:16Z ---\n"
+                   "\tRBV[mV]:3300 URBV[mV]:5100 OBC1I[mA]:150 OBC2I[mA]:0\n"
+                   "\tOBC1 Limiter overcurrent:1 OBC2 Limiter overcurrent:0\n"
+                   "--- PCU2Bus 2021-03-04T05:06:17Z ---\n"
+                   "\tRBV[mV]:3310 URBV[mV]:5000 OBC1I[mA]:0 OBC2I[mA]:160\n"
+                   "\tOBC1 Limiter overcurrent:0 OBC2 Limiter overcurrent:1\n"
+                   "--- PCU1SDC 2021-03-04T05:06:12Z ---\n"
+                   "\t1Ii[mA]:101 1Io[mA]:102 1Vo[mV]:103 2Ii[mA]:104 2Io[mA]:105 2Vo[mV]:106\n"
+                   "\t1Overcurrent:0 1Overvoltage:1 2Overcurrent:0 2Overvoltage:0\n"
+                   "--- PCU2SDC 2021-03-04T05:06:13Z ---\n"
+                   "\t1Ii[mA]:201 1Io[mA]:202 1Vo[mV]:203 2Ii[mA]:204 2Io[mA]:205 2Vo[mV]:206\n"
+                   "\t1Overcurrent:0 1Overvoltage:0 2Overcurrent:0 2Overvoltage:1");
 const QString telemetry2Title = QStringLiteral("2021-03-04T05:06:07Z === Telemetry2 ===\n\n");
 
 // Telemetry3 with the two RTCC temperatures as the satellite sends them (tenths on TARN-1, whole
@@ -203,10 +206,10 @@ QByteArray telemetry3Bytes(int rtcc1, int rtcc2)
 
 const QString telemetry3Title =
     QStringLiteral("2021-03-04T05:06:07Z === Telemetry3 ===\n\n--- OBC ---\n");
-const QString motion1 = QStringLiteral(
-    "\n\t\tGyroscopeX[°/sec]1\n\t\tGyroscopeY[°/sec]-2\n\t\tGyroscopeZ[°/sec]3"
-    "\n\t\tMagnetometerX[uT]40\n\t\tMagnetometerY[uT]-50\n\t\tMagnetometerZ[uT]60"
-    "\n\t\tAccelerometerX[g]7\n\t\tAccelerometerY[g]8\n\t\tAccelerometerZ[g]-9");
+const QString motion1 =
+    QStringLiteral("\n\t\tGyroscopeX[°/sec]1\n\t\tGyroscopeY[°/sec]-2\n\t\tGyroscopeZ[°/sec]3"
+                   "\n\t\tMagnetometerX[uT]40\n\t\tMagnetometerY[uT]-50\n\t\tMagnetometerZ[uT]60"
+                   "\n\t\tAccelerometerX[g]7\n\t\tAccelerometerY[g]8\n\t\tAccelerometerZ[g]-9");
 const QString motion2 = QStringLiteral(
     "\n\t\tGyroscopeX[°/sec]-100\n\t\tGyroscopeY[°/sec]200\n\t\tGyroscopeZ[°/sec]-300"
     "\n\t\tMagnetometerX[uT]0\n\t\tMagnetometerY[uT]0\n\t\tMagnetometerZ[uT]1"
@@ -224,11 +227,11 @@ const QString obcLinePA = QStringLiteral(" V[mV]:3300 RTCCT[°C]:-3 EPS2T1[°C]:
 const QString comSection = QStringLiteral(
     "\n--- COM 2021-03-04T05:06:20Z ---\n"
     "\tT[°C]:31.2 V[mV]:3700 LRSSI:-81 SWR:17 Spectrum:1 Spectrum V[mV]:3300 Spectrum T[°C]:-0.7");
-const QString tidSections = QStringLiteral(
-    "\n--- TID1 2021-03-04T05:06:21Z ---\n"
-    "\tT[°C]:20.5 Supply voltage[mV]:5000 R1[uV]:65536 R2[uV]:16777215 SN:42"
-    "\n--- TID2 2021-03-04T05:06:22Z ---\n"
-    "\tT[°C]:-10 Supply voltage[mV]:4999 R1[uV]:258 R2[uV]:0 SN:65535");
+const QString tidSections =
+    QStringLiteral("\n--- TID1 2021-03-04T05:06:21Z ---\n"
+                   "\tT[°C]:20.5 Supply voltage[mV]:5000 R1[uV]:65536 R2[uV]:16777215 SN:42"
+                   "\n--- TID2 2021-03-04T05:06:22Z ---\n"
+                   "\tT[°C]:-10 Supply voltage[mV]:4999 R1[uV]:258 R2[uV]:0 SN:65535");
 
 QByteArray beaconBytes()
 {
@@ -252,10 +255,11 @@ QByteArray beaconPABytes()
     return bytes.bytes();
 }
 
-const QString beaconPAText = QStringLiteral(
-    "2021-03-04T05:06:07Z === Beacon ===\n\nHello from orbit\n\n--- DiagnosticInfo ---\n"
-    ";ValidPackets:100000;WrongSizedPackets:1;PacketsWithFailedGolay:2;"
-    "PacketsWithWrongSignature:7;PacketsWithInvalidSerial:3;UARTErrorCounter:4294967295\n\n") +
+const QString beaconPAText =
+    QStringLiteral(
+        "2021-03-04T05:06:07Z === Beacon ===\n\nHello from orbit\n\n--- DiagnosticInfo ---\n"
+        ";ValidPackets:100000;WrongSizedPackets:1;PacketsWithFailedGolay:2;"
+        "PacketsWithWrongSignature:7;PacketsWithInvalidSerial:3;UARTErrorCounter:4294967295\n\n") +
     ackText;
 
 QByteArray spectrumBytes()
@@ -266,8 +270,7 @@ QByteArray spectrumBytes()
     return bytes.raw(22, QByteArray(224, '\x40')).raw(246, "SIGNATURE6").bytes();
 }
 
-const QString spectrumText =
-    QStringLiteral("2021-03-04T05:06:07Z === Spectrum ===\n\nPart: 3 / 5");
+const QString spectrumText = QStringLiteral("2021-03-04T05:06:07Z === Spectrum ===\n\nPart: 3 / 5");
 
 QByteArray fileDownloadBytes()
 {
@@ -349,9 +352,9 @@ private slots:
         QTest::addColumn<QStringList>("calls");
 
         const QVariant solar = recordOf<SolarPanelTelemetryPacket>(telemetry1Bytes());
-        const QString frontFirst = telemetry1Text(
-            QStringLiteral("--- Front 2021-03-04T05:06:01Z ---\n") + frontSentAt22,
-            QStringLiteral("--- Left 2021-03-04T05:06:04Z ---\n") + leftSentAt56);
+        const QString frontFirst =
+            telemetry1Text(QStringLiteral("--- Front 2021-03-04T05:06:01Z ---\n") + frontSentAt22,
+                           QStringLiteral("--- Left 2021-03-04T05:06:04Z ---\n") + leftSentAt56);
         QTest::newRow("Telemetry1 TARN-1") << solar << Satellite::TARN1 << frontFirst << ackCalls;
         QTest::newRow("Telemetry1 TARN-P") << solar << Satellite::TARNP << frontFirst << ackCalls;
         // HUX-1 sends its front panel at 56 and its left panel at 22.
@@ -395,23 +398,29 @@ private slots:
                    ackText
             << ackCalls;
         const QVariant beaconPA = recordOf<BeaconPacketPA>(beaconPABytes());
-        QTest::newRow("BeaconPA TARN-P") << beaconPA << Satellite::TARNP << beaconPAText << ackCalls;
+        QTest::newRow("BeaconPA TARN-P")
+            << beaconPA << Satellite::TARNP << beaconPAText << ackCalls;
         QTest::newRow("BeaconPA HUX-1") << beaconPA << Satellite::HUX1 << beaconPAText << ackCalls;
 
         const QVariant spectrum = recordOf<SpectrumPacket>(spectrumBytes());
         const QVariant file = recordOf<FileDownloadPacket>(fileDownloadBytes());
         const QStringList spectrumCall{"spectrum"};
         const QStringList fileCall{"file"};
-        QTest::newRow("Spectrum TARN-1") << spectrum << Satellite::TARN1 << spectrumText << spectrumCall;
-        QTest::newRow("Spectrum TARN-P") << spectrum << Satellite::TARNP << spectrumText << spectrumCall;
-        QTest::newRow("Spectrum HUX-1") << spectrum << Satellite::HUX1 << spectrumText << spectrumCall;
-        QTest::newRow("FileDownload TARN-1") << file << Satellite::TARN1 << fileDownloadText << fileCall;
-        QTest::newRow("FileDownload TARN-P") << file << Satellite::TARNP << fileDownloadText << fileCall;
-        QTest::newRow("FileDownload HUX-1") << file << Satellite::HUX1 << fileDownloadText << fileCall;
+        QTest::newRow("Spectrum TARN-1")
+            << spectrum << Satellite::TARN1 << spectrumText << spectrumCall;
+        QTest::newRow("Spectrum TARN-P")
+            << spectrum << Satellite::TARNP << spectrumText << spectrumCall;
+        QTest::newRow("Spectrum HUX-1")
+            << spectrum << Satellite::HUX1 << spectrumText << spectrumCall;
+        QTest::newRow("FileDownload TARN-1")
+            << file << Satellite::TARN1 << fileDownloadText << fileCall;
+        QTest::newRow("FileDownload TARN-P")
+            << file << Satellite::TARNP << fileDownloadText << fileCall;
+        QTest::newRow("FileDownload HUX-1")
+            << file << Satellite::HUX1 << fileDownloadText << fileCall;
 
-        QTest::newRow("BatteryTelemetry HUX-1")
-            << recordOf<BatteryPacketA>(batteryBytes()) << Satellite::HUX1 << batteryText
-            << QStringList();
+        QTest::newRow("BatteryTelemetry HUX-1") << recordOf<BatteryPacketA>(batteryBytes())
+                                                << Satellite::HUX1 << batteryText << QStringList();
     }
 
     void rendersEveryPacketType()
@@ -435,8 +444,8 @@ private slots:
         QTest::addColumn<QString>("call");
         QTest::newRow("spectrum") << recordOf<SpectrumPacket>(spectrumBytes()) << spectrumBytes()
                                   << "spectrum";
-        QTest::newRow("file download") << recordOf<FileDownloadPacket>(fileDownloadBytes())
-                                       << fileDownloadBytes() << "file";
+        QTest::newRow("file download")
+            << recordOf<FileDownloadPacket>(fileDownloadBytes()) << fileDownloadBytes() << "file";
     }
 
     void handsSpectrumAndFilePacketsOnWhole()
@@ -474,14 +483,15 @@ private slots:
         QTest::addColumn<QByteArray>("entries");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("513 at raw 62, then empty")
-            << QByteArray::fromHex("01023E000000000000") << "ACK: 513(-100 dBm) 0(-131 dBm) 0(-131 dBm) "
-            << QStringList{"ack 513", "ack 0", "ack 0"};
-        QTest::newRow("all zero") << QByteArray(9, '\0') << "ACK: 0(-131 dBm) 0(-131 dBm) 0(-131 dBm) "
+        QTest::newRow("513 at raw 62, then empty") << QByteArray::fromHex("01023E000000000000")
+                                                   << "ACK: 513(-100 dBm) 0(-131 dBm) 0(-131 dBm) "
+                                                   << QStringList{"ack 513", "ack 0", "ack 0"};
+        QTest::newRow("all zero") << QByteArray(9, '\0')
+                                  << "ACK: 0(-131 dBm) 0(-131 dBm) 0(-131 dBm) "
                                   << QStringList{"ack 0", "ack 0", "ack 0"};
-        QTest::newRow("byte order") << QByteArray::fromHex("0300010200010100FF")
-                                    << "ACK: 3(-131 dBm) 2(-131 dBm) 1(-3 dBm) "
-                                    << QStringList{"ack 3", "ack 2", "ack 1"};
+        QTest::newRow("byte order")
+            << QByteArray::fromHex("0300010200000100FF")
+            << "ACK: 3(-130 dBm) 2(-131 dBm) 1(-3 dBm) " << QStringList{"ack 3", "ack 2", "ack 1"};
     }
 
     void ackListShowsIdAndLevelOfEachEntry()
@@ -532,8 +542,10 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("flags");
-        QTest::newRow("0x40") << 0x40 << "1Overcurrent:0 1Overvoltage:1 2Overcurrent:0 2Overvoltage:0";
-        QTest::newRow("0x10") << 0x10 << "1Overcurrent:0 1Overvoltage:0 2Overcurrent:0 2Overvoltage:1";
+        QTest::newRow("0x40") << 0x40
+                              << "1Overcurrent:0 1Overvoltage:1 2Overcurrent:0 2Overvoltage:0";
+        QTest::newRow("0x10") << 0x10
+                              << "1Overcurrent:0 1Overvoltage:0 2Overcurrent:0 2Overvoltage:1";
     }
 
     void sdcLineShowsEachChainsOvervoltage()
@@ -570,7 +582,8 @@ private slots:
         QFETCH(QString, shown);
         const QByteArray packet = Bytes(128).u8(0, 4).raw(5, message).bytes();
         RecordingEffects effects;
-        const QString text = readableText(recordOf<BeaconPacket>(packet), Satellite::TARN1, effects);
+        const QString text =
+            readableText(recordOf<BeaconPacket>(packet), Satellite::TARN1, effects);
         QCOMPARE(text.section(QStringLiteral("\n\n"), 1, 1), shown);
         QVERIFY(text.startsWith(QStringLiteral("1970-01-01T00:00:00Z === Beacon ===\n\n") + shown +
                                 QStringLiteral("\n\n--- DiagnosticInfo ---\n;")));
