@@ -30,14 +30,19 @@ public:
         m_data[offset] = char(value);
         return *this;
     }
-    Bytes &u16(int offset, int value) { return u8(offset, value & 0xff).u8(offset + 1, (value >> 8) & 0xff); }
+    Bytes &u16(int offset, int value)
+    {
+        return u8(offset, value & 0xff).u8(offset + 1, (value >> 8) & 0xff);
+    }
     Bytes &u32(int offset, quint32 value)
     {
         return u16(offset, int(value & 0xffff)).u16(offset + 2, int(value >> 16));
     }
     Bytes &u24BigEndian(int offset, quint32 value)
     {
-        return u8(offset, int(value >> 16) & 0xff).u8(offset + 1, int(value >> 8) & 0xff).u8(offset + 2, int(value & 0xff));
+        return u8(offset, int(value >> 16) & 0xff)
+            .u8(offset + 1, int(value >> 8) & 0xff)
+            .u8(offset + 2, int(value & 0xff));
     }
     Bytes &text(int offset, const char *text)
     {
@@ -48,7 +53,12 @@ public:
     // The three acknowledged commands: (4660, raw RSSI 0), (7, 1), (65535, 255).
     Bytes &acknowledgements(int offset)
     {
-        return u16(offset, 0x1234).u8(offset + 2, 0).u16(offset + 3, 7).u8(offset + 5, 1).u16(offset + 6, 0xffff).u8(offset + 8, 255);
+        return u16(offset, 0x1234)
+            .u8(offset + 2, 0)
+            .u16(offset + 3, 7)
+            .u8(offset + 5, 1)
+            .u16(offset + 6, 0xffff)
+            .u8(offset + 8, 255);
     }
     Bytes &signature()
     {
@@ -57,7 +67,10 @@ public:
             u8(118 + i, bytes[i]);
         return *this;
     }
-    template <typename Record> QVariant as() const { return QVariant::fromValue(Record::fromBytes(m_data)); }
+    template <typename Record> QVariant as() const
+    {
+        return QVariant::fromValue(Record::fromBytes(m_data));
+    }
 
 private:
     QByteArray m_data;
@@ -70,7 +83,8 @@ QVariant solarPacket()
     Bytes b;
     b.u8(0, 1).u32(1, november14).acknowledgements(107).signature();
     // bottom: panel 5, antenna bits 2 ("X")
-    b.u32(5, 0).u16(9, -5).u16(11, 1234).u16(13, 56).u16(15, 5000).u16(17, 65535).u16(19, 3300).u8(21, 0xb0);
+    b.u32(5, 0).u16(9, -5).u16(11, 1234).u16(13, 56).u16(15, 5000).u16(17, 65535).u16(19, 3300).u8(
+        21, 0xb0);
     // front: antenna bits 1
     b.u16(22 + 4, 235).u8(22 + 16, 0x08);
     // right: antenna bits 0
@@ -86,14 +100,15 @@ QVariant pcuPacket()
 {
     Bytes b;
     b.u8(0, 2).u32(1, november14).acknowledgements(105).signature();
-    b.u32(5, november14).u8(9, 0xa8).u16(10, 3).u16(12, 1440);          // deployment1
-    b.u8(14 + 4, 0x44);                                                  // deployment2
-    b.u16(27, 100).u16(29, 90).u16(31, 4100).u16(33, 200).u16(35, 180).u16(37, 4000).u8(39, 0x90); // sdc1
-    b.u8(56, 0x60);                                                      // sdc2 status
-    b.u16(61, 7400).u16(63, 120).u16(65, 0).u8(67, 0x88);               // battery1
-    b.u8(78, 0x54);                                                      // battery2 status
-    b.u16(83, 8000).u16(85, 5000).u16(87, 45).u16(89, 0).u8(91, 0x80);  // bus1
-    b.u8(104, 0x40);                                                     // bus2 status
+    b.u32(5, november14).u8(9, 0xa8).u16(10, 3).u16(12, 1440); // deployment1
+    b.u8(14 + 4, 0x44);                                        // deployment2
+    b.u16(27, 100).u16(29, 90).u16(31, 4100).u16(33, 200).u16(35, 180).u16(37, 4000).u8(
+        39, 0x90);                                                     // sdc1
+    b.u8(56, 0x60);                                                    // sdc2 status
+    b.u16(61, 7400).u16(63, 120).u16(65, 0).u8(67, 0x88);              // battery1
+    b.u8(78, 0x54);                                                    // battery2 status
+    b.u16(83, 8000).u16(85, 5000).u16(87, 45).u16(89, 0).u8(91, 0x80); // bus1
+    b.u8(104, 0x40);                                                   // bus2 status
     return b.as<PcuTelemetryPacket>();
 }
 
@@ -104,12 +119,18 @@ Bytes onboardBytes(int rtcc1, int rtcc2, int boardStatus)
     b.u8(0, 3).u32(1, november14).acknowledgements(109).signature();
     b.u16(5, 3300).u16(7, rtcc1).u16(9, rtcc2).u16(11, 301).u16(13, 0).u16(15, -400);
     b.u8(17, 0x6a).u16(18, 150).u16(20, 30).u8(22, 0xa4);
-    b.u16(23, 1).u16(25, -2).u16(27, 300).u16(29, -32768).u16(31, 32767).u16(41, 215); // motion sensor 1
-    b.u16(43, 10).u16(45, 20).u16(47, 30).u16(61, -15);                                  // motion sensor 2
+    b.u16(23, 1).u16(25, -2).u16(27, 300).u16(29, -32768).u16(31, 32767).u16(41, 215); // motion
+                                                                                       // sensor 1
+    b.u16(43, 10).u16(45, 20).u16(47, 30).u16(61, -15); // motion sensor 2
     b.u8(63, boardStatus);
-    b.u32(64, 86400).u8(68, 200).u8(69, 100).u8(70, 0xdd).u16(71, 3600).u16(73, 412).u16(75, -7); // COM
-    b.u16(81, 199).u16(83, 3000).u24BigEndian(85, 0x010000).u24BigEndian(88, 0x000102).u16(91, 42); // TID1
-    b.u24BigEndian(93 + 8, 0xffffff);                                                                  // TID2
+    b.u32(64, 86400).u8(68, 200).u8(69, 100).u8(70, 0xdd).u16(71, 3600).u16(73, 412).u16(75,
+                                                                                         -7); // COM
+    b.u16(81, 199)
+        .u16(83, 3000)
+        .u24BigEndian(85, 0x010000)
+        .u24BigEndian(88, 0x000102)
+        .u16(91, 42);                 // TID1
+    b.u24BigEndian(93 + 8, 0xffffff); // TID2
     return b;
 }
 
@@ -178,10 +199,11 @@ public:
     // A table written in qml, loaded as if it were the file path.
     ViewHost(QQmlEngine &engine, const QString &path, const QByteArray &qml)
     {
-        QObject::connect(&engine, &QQmlEngine::warnings, &m_window, [this](const QList<QQmlError> &warnings) {
-            for (const QQmlError &warning : warnings)
-                m_warnings << warning.toString();
-        });
+        QObject::connect(&engine, &QQmlEngine::warnings, &m_window,
+                         [this](const QList<QQmlError> &warnings) {
+                             for (const QQmlError &warning : warnings)
+                                 m_warnings << warning.toString();
+                         });
         const QUrl url(QStringLiteral("qrc:/packets/") + path);
         QQmlComponent component(&engine);
         if (qml.isEmpty())
@@ -210,7 +232,8 @@ public:
     {
         auto *content = list()->property("contentItem").value<QQuickItem *>();
         QList<QQuickItem *> items = content->childItems();
-        std::sort(items.begin(), items.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        std::sort(items.begin(), items.end(),
+                  [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
         QVector<ShownRow> rows;
         QString section;
         for (QQuickItem *item : items) {
@@ -219,13 +242,14 @@ public:
             if (item->objectName() == QLatin1String("sectionHeader")) {
                 section = item->property("text").toString();
             } else if (item->objectName() == QLatin1String("telemetryRow")) {
-                auto *description = item->findChild<QQuickItem *>(QStringLiteral("descriptionLabel"));
+                auto *description =
+                    item->findChild<QQuickItem *>(QStringLiteral("descriptionLabel"));
                 auto *text = item->findChild<QQuickItem *>(QStringLiteral("contentLabel"));
                 const QColor red(Qt::red);
                 const bool descriptionRed = description->property("color").value<QColor>() == red;
                 const bool contentRed = text->property("color").value<QColor>() == red;
-                rows.append({section, description->property("text").toString(), text->property("text").toString(),
-                             descriptionRed && contentRed});
+                rows.append({section, description->property("text").toString(),
+                             text->property("text").toString(), descriptionRed && contentRed});
                 if (descriptionRed != contentRed)
                     rows.last().description += QStringLiteral(" (one label red)");
             }
@@ -266,21 +290,37 @@ QStringList section(const QString &title, const QStringList &descriptions)
 }
 
 const QStringList leadingRows{"Timestamp", "Signature", "ACK1", "ACK2", "ACK3"};
-const QStringList solarPanelRows{"ID", "Antenna status", "Timestamp", "Temperature", "Light sensor",
-                                 "Input current", "Input voltage", "Output current", "Output voltage"};
-const QStringList deploymentRows{"Timestamp", "Uptime", "Deployment SW 1", "Deployment SW 2", "RBF",
-                                 "Deployment flag", "Antenna flag"};
-const QStringList sdcRows{"Timestamp", "Chain1 input current", "Chain1 output current", "Chain1 output voltage",
-                          "Chain1 status", "Chain2 input current", "Chain2 output current",
-                          "Chain2 output voltage", "Chain2 status"};
-const QStringList pcuBatteryRows{"Timestamp", "Voltage", "Charge current", "Discharge current", "Charge status",
-                                 "Discharge status"};
+const QStringList solarPanelRows{"ID",
+                                 "Antenna status",
+                                 "Timestamp",
+                                 "Temperature",
+                                 "Light sensor",
+                                 "Input current",
+                                 "Input voltage",
+                                 "Output current",
+                                 "Output voltage"};
+const QStringList deploymentRows{"Timestamp",       "Uptime", "Deployment SW 1",
+                                 "Deployment SW 2", "RBF",    "Deployment flag",
+                                 "Antenna flag"};
+const QStringList sdcRows{
+    "Timestamp",     "Chain1 input current", "Chain1 output current", "Chain1 output voltage",
+    "Chain1 status", "Chain2 input current", "Chain2 output current", "Chain2 output voltage",
+    "Chain2 status"};
+const QStringList pcuBatteryRows{"Timestamp",         "Voltage",       "Charge current",
+                                 "Discharge current", "Charge status", "Discharge status"};
 const QStringList busRows{"Timestamp", "Unreg. bus voltage", "Reg. bus voltage", "OBC1 consumption",
                           "OBC2 consumption"};
-const QStringList tidRows{"Timestamp", "Temperature", "Supply voltage", "RADFET1", "RADFET2", "Measurement no."};
-const QStringList batteryPanelRows{"Timestamp", "Valid", "One-wire bus", "Battery current",
-                                   "Temperature 1 (Right)", "Temperature 2 (Top)", "Temperature 3 (Left)",
-                                   "Temperature 4 (Back)", "Temperature 5 (Panel)"};
+const QStringList tidRows{"Timestamp", "Temperature", "Supply voltage",
+                          "RADFET1",   "RADFET2",     "Measurement no."};
+const QStringList batteryPanelRows{"Timestamp",
+                                   "Valid",
+                                   "One-wire bus",
+                                   "Battery current",
+                                   "Temperature 1 (Right)",
+                                   "Temperature 2 (Top)",
+                                   "Temperature 3 (Left)",
+                                   "Temperature 4 (Back)",
+                                   "Temperature 5 (Panel)"};
 
 QStringList solarLayout()
 {
@@ -292,17 +332,20 @@ QStringList solarLayout()
 
 QStringList pcuLayout(bool batteries)
 {
-    QStringList lines = section("Packet", leadingRows) + section("PCU1 deployment telemetry", deploymentRows)
-                        + section("PCU2 deployment telemetry", deploymentRows)
-                        + section("PCU1 SDC chain telemetry", sdcRows) + section("PCU2 SDC chain telemetry", sdcRows);
+    QStringList lines =
+        section("Packet", leadingRows) + section("PCU1 deployment telemetry", deploymentRows) +
+        section("PCU2 deployment telemetry", deploymentRows) +
+        section("PCU1 SDC chain telemetry", sdcRows) + section("PCU2 SDC chain telemetry", sdcRows);
     if (batteries)
-        lines += section("PCU1 battery telemetry", pcuBatteryRows) + section("PCU2 battery telemetry", pcuBatteryRows);
+        lines += section("PCU1 battery telemetry", pcuBatteryRows) +
+                 section("PCU2 battery telemetry", pcuBatteryRows);
     return lines + section("PCU1 bus telemetry", busRows) + section("PCU2 bus telemetry", busRows);
 }
 
 QStringList comSection(bool spaVoltage)
 {
-    QStringList rows{"Timestamp", "SWR bridge", "Last RX RSSI", "Supply voltage", "Temperature", "SPA works"};
+    QStringList rows{"Timestamp",      "SWR bridge",  "Last RX RSSI",
+                     "Supply voltage", "Temperature", "SPA works"};
     if (spaVoltage)
         rows << "SPA voltage";
     return section("COM - Communication", rows << "SPA temperature");
@@ -310,51 +353,71 @@ QStringList comSection(bool spaVoltage)
 
 QStringList tidSections()
 {
-    return section("TID1 - Total ionizing dose sensor #1", tidRows) + section("TID2 - Total ionizing dose sensor #2", tidRows);
+    return section("TID1 - Total ionizing dose sensor #1", tidRows) +
+           section("TID2 - Total ionizing dose sensor #2", tidRows);
 }
 
 QStringList onboardLayoutTarn1()
 {
-    return section("Packet", leadingRows)
-           + section("OBC - On-board computer",
-                     {"MCU voltage", "MCU temperature", "RTCC1 temperature", "RTCC2 temperature", "EPS2-A T1",
-                      "EPS2-A T2", "COM TX current (avg)", "COM RX current (avg)", "COM TX power level",
-                      "COM TX data rate", "COM1 limiter", "COM2 limiter", "MPU1 gyroscope", "MPU2 gyroscope",
-                      "MPU1 magnetometer", "MPU2 magnetometer", "MPU1 accelerometer", "MPU2 accelerometer",
-                      "MPU1 temperature", "MPU2 temperature", "Active OBC/COM", "SPI 1", "SPI 2"})
-           + comSection(true) + tidSections();
+    return section("Packet", leadingRows) +
+           section("OBC - On-board computer", {"MCU voltage",
+                                               "MCU temperature",
+                                               "RTCC1 temperature",
+                                               "RTCC2 temperature",
+                                               "EPS2-A T1",
+                                               "EPS2-A T2",
+                                               "COM TX current (avg)",
+                                               "COM RX current (avg)",
+                                               "COM TX power level",
+                                               "COM TX data rate",
+                                               "COM1 limiter",
+                                               "COM2 limiter",
+                                               "MPU1 gyroscope",
+                                               "MPU2 gyroscope",
+                                               "MPU1 magnetometer",
+                                               "MPU2 magnetometer",
+                                               "MPU1 accelerometer",
+                                               "MPU2 accelerometer",
+                                               "MPU1 temperature",
+                                               "MPU2 temperature",
+                                               "Active OBC/COM",
+                                               "SPI 1",
+                                               "SPI 2"}) +
+           comSection(true) + tidSections();
 }
 
 QStringList onboardLayoutPA(bool tid)
 {
-    return section("Packet", leadingRows)
-           + section("OBC - On-board computer",
-                     {"MCU voltage", "RTCC temperature", "EPS2-A T1", "EPS2-A T2", "COM TX current (avg)",
-                      "COM RX current (avg)", "COM TX data rate", "COM1 limiter", "COM2 limiter", "MPU gyroscope",
-                      "MPU magnetometer", "MPU accelerometer", "MPU temperature", "Active OBC/COM", "SPI"})
-           + comSection(false) + (tid ? tidSections() : QStringList());
+    return section("Packet", leadingRows) +
+           section("OBC - On-board computer",
+                   {"MCU voltage", "RTCC temperature", "EPS2-A T1", "EPS2-A T2",
+                    "COM TX current (avg)", "COM RX current (avg)", "COM TX data rate",
+                    "COM1 limiter", "COM2 limiter", "MPU gyroscope", "MPU magnetometer",
+                    "MPU accelerometer", "MPU temperature", "Active OBC/COM", "SPI"}) +
+           comSection(false) + (tid ? tidSections() : QStringList());
 }
 
 QStringList beaconLayoutTarn1()
 {
-    return section("Packet", leadingRows) + section("Beacon", {"Message", "Version info"})
-           + section("Diagnostic info", {"OBC flash checksum", "Last uplink timestamp", "OBC uptime", "COM uptime",
-                                         "TX voltage drop", "Timed task count", "Energy mode", "TCXO works"});
+    return section("Packet", leadingRows) + section("Beacon", {"Message", "Version info"}) +
+           section("Diagnostic info",
+                   {"OBC flash checksum", "Last uplink timestamp", "OBC uptime", "COM uptime",
+                    "TX voltage drop", "Timed task count", "Energy mode", "TCXO works"});
 }
 
 QStringList beaconLayoutPA()
 {
-    return section("Packet", leadingRows) + section("Beacon", {"Message"})
-           + section("Diagnostic info", {"Valid packets", "Wrong sized packets", "Packets w/ failed Golay",
-                                         "Packets w/ wrong signature", "Packets w/ invalid serial",
-                                         "OBC-COM UART errors"});
+    return section("Packet", leadingRows) + section("Beacon", {"Message"}) +
+           section("Diagnostic info", {"Valid packets", "Wrong sized packets",
+                                       "Packets w/ failed Golay", "Packets w/ wrong signature",
+                                       "Packets w/ invalid serial", "OBC-COM UART errors"});
 }
 
 QStringList batteryLayout()
 {
-    return section("Packet", {"Timestamp"}) + section("Panel 1 (A2)", batteryPanelRows)
-           + section("Panel 2 (Kapton)", batteryPanelRows) + section("Panel 3 (SZ2)", batteryPanelRows)
-           + section("Panel 4 (K2)", batteryPanelRows);
+    return section("Packet", {"Timestamp"}) + section("Panel 1 (A2)", batteryPanelRows) +
+           section("Panel 2 (Kapton)", batteryPanelRows) +
+           section("Panel 3 (SZ2)", batteryPanelRows) + section("Panel 4 (K2)", batteryPanelRows);
 }
 
 } // namespace
@@ -396,49 +459,44 @@ private slots:
     {
         registerTypes();
         m_engine.rootContext()->setContextProperty(QStringLiteral("Packet"), &m_packetHelper);
-        m_engine.rootContext()->setContextProperty(QStringLiteral("defaultMonotypeFontFamily"),
-                                                   QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        m_engine.rootContext()->setContextProperty(
+            QStringLiteral("defaultMonotypeFontFamily"),
+            QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
         // The zone main() chose must really differ from UTC for the date test to mean anything.
         QVERIFY(QDateTime::fromSecsSinceEpoch(0).offsetFromUtc() != 0);
     }
 
-    void formatDateShowsUtc_data()
+    // formatDate shows UTC whatever the local zone (main() sets one 13 hours east).
+    void tableFunctions_data()
     {
-        QTest::addColumn<double>("time");
+        QTest::addColumn<QByteArray>("function");
+        QTest::addColumn<QVariant>("argument");
         QTest::addColumn<QString>("text");
-        QTest::newRow("epoch") << 0.0 << "1970-01-01T00:00:00 UTC";
-        QTest::newRow("afternoon") << double(november14) << "2023-11-14T22:13:20 UTC";
-        QTest::newRow("largest") << 4294967295.0 << "2106-02-07T06:28:15 UTC";
+        QTest::newRow("date of 0")
+            << QByteArray("formatDate") << QVariant(0.0) << "1970-01-01T00:00:00 UTC";
+        QTest::newRow("date of an afternoon")
+            << QByteArray("formatDate") << QVariant(double(november14))
+            << "2023-11-14T22:13:20 UTC";
+        QTest::newRow("latest date")
+            << QByteArray("formatDate") << QVariant(4294967295.0) << "2106-02-07T06:28:15 UTC";
+        QTest::newRow("hex of 0a ff")
+            << QByteArray("formatHexBytes") << QVariant(QByteArray("\x0a\xff", 2)) << "0aff";
+        QTest::newRow("hex of zeros")
+            << QByteArray("formatHexBytes") << QVariant(QByteArray("\0\0\x10", 3)) << "000010";
+        QTest::newRow("hex of nothing")
+            << QByteArray("formatHexBytes") << QVariant(QByteArray()) << "";
     }
-    void formatDateShowsUtc()
+    void tableFunctions()
     {
-        QFETCH(double, time);
+        QFETCH(QByteArray, function);
+        QFETCH(QVariant, argument);
         QFETCH(QString, text);
         ViewHost host(m_engine, QStringLiteral("PacketDetailsTable.qml"));
         QVERIFY(host.item());
         QVariant result;
-        QVERIFY(QMetaObject::invokeMethod(host.item(), "formatDate", Q_RETURN_ARG(QVariant, result),
-                                          Q_ARG(QVariant, time)));
-        QCOMPARE(result.toString(), text);
-    }
-
-    void formatHexBytesWritesTwoLowerCaseDigitsPerByte_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("0a ff") << QByteArray("\x0a\xff", 2) << "0aff";
-        QTest::newRow("zero bytes") << QByteArray("\0\0\x10", 3) << "000010";
-        QTest::newRow("empty") << QByteArray() << "";
-    }
-    void formatHexBytesWritesTwoLowerCaseDigitsPerByte()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        ViewHost host(m_engine, QStringLiteral("PacketDetailsTable.qml"));
-        QVERIFY(host.item());
-        QVariant result;
-        QVERIFY(QMetaObject::invokeMethod(host.item(), "formatHexBytes", Q_RETURN_ARG(QVariant, result),
-                                          Q_ARG(QVariant, bytes)));
+        QVERIFY(QMetaObject::invokeMethod(host.item(), function.constData(),
+                                          Q_RETURN_ARG(QVariant, result),
+                                          Q_ARG(QVariant, argument)));
         QCOMPARE(result.toString(), text);
     }
 
@@ -446,15 +504,24 @@ private slots:
     {
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("text");
-        QTest::newRow("rate 0") << "Format.dataRateText(0)" << "500 bps";
-        QTest::newRow("rate 7") << "Format.dataRateText(7)" << "125000 bps";
-        QTest::newRow("rate 8") << "Format.dataRateText(8)" << "unknown";
-        QTest::newRow("rate 9") << "Format.dataRateText(9)" << "unknown";
-        QTest::newRow("rate -1") << "Format.dataRateText(-1)" << "unknown";
-        QTest::newRow("antenna 0") << "Format.antennaText(\"0\")" << "Not deployed";
-        QTest::newRow("antenna 1") << "Format.antennaText(\"1\")" << "Deployed";
-        QTest::newRow("antenna X") << "Format.antennaText(\"X\")" << "Not monitored";
-        QTest::newRow("antenna empty") << "Format.antennaText(\"\")" << "Not monitored";
+        QTest::newRow("rate 0") << "Format.dataRateText(0)"
+                                << "500 bps";
+        QTest::newRow("rate 7") << "Format.dataRateText(7)"
+                                << "125000 bps";
+        QTest::newRow("rate 8") << "Format.dataRateText(8)"
+                                << "unknown";
+        QTest::newRow("rate 9") << "Format.dataRateText(9)"
+                                << "unknown";
+        QTest::newRow("rate -1") << "Format.dataRateText(-1)"
+                                 << "unknown";
+        QTest::newRow("antenna 0") << "Format.antennaText(\"0\")"
+                                   << "Not deployed";
+        QTest::newRow("antenna 1") << "Format.antennaText(\"1\")"
+                                   << "Deployed";
+        QTest::newRow("antenna X") << "Format.antennaText(\"X\")"
+                                   << "Not monitored";
+        QTest::newRow("antenna empty") << "Format.antennaText(\"\")"
+                                       << "Not monitored";
     }
     void sharedTexts()
     {
@@ -472,17 +539,28 @@ private slots:
         QTest::addColumn<QString>("content");
         QTest::addColumn<bool>("ok");
         const QVariant unset;
-        QTest::newRow("no bounds") << QVariant(5) << unset << unset << "" << "5" << true;
-        QTest::newRow("unit") << QVariant(5) << unset << unset << "mV" << "5 mV" << true;
-        QTest::newRow("tenths") << QVariant(23.5) << unset << unset << "°C" << "23.5 °C" << true;
-        QTest::newRow("flag") << QVariant(false) << unset << unset << "" << "false" << true;
-        QTest::newRow("at minimum") << QVariant(1) << QVariant(1) << unset << "" << "1" << true;
-        QTest::newRow("below minimum") << QVariant(0) << QVariant(1) << unset << "" << "0" << false;
-        QTest::newRow("at maximum") << QVariant(80) << QVariant(-40) << QVariant(80) << "" << "80" << true;
-        QTest::newRow("above maximum") << QVariant(81) << QVariant(-40) << QVariant(80) << "" << "81" << false;
-        QTest::newRow("no value, no bound") << unset << unset << unset << "" << "undefined" << true;
-        QTest::newRow("no value, minimum") << unset << QVariant(-40000) << unset << "" << "undefined" << false;
-        QTest::newRow("no value, maximum") << unset << unset << QVariant(80000) << "" << "undefined" << false;
+        QTest::newRow("no bounds") << QVariant(5) << unset << unset << ""
+                                   << "5" << true;
+        QTest::newRow("unit") << QVariant(5) << unset << unset << "mV"
+                              << "5 mV" << true;
+        QTest::newRow("tenths") << QVariant(23.5) << unset << unset << "°C"
+                                << "23.5 °C" << true;
+        QTest::newRow("flag") << QVariant(false) << unset << unset << ""
+                              << "false" << true;
+        QTest::newRow("at minimum") << QVariant(1) << QVariant(1) << unset << ""
+                                    << "1" << true;
+        QTest::newRow("below minimum") << QVariant(0) << QVariant(1) << unset << ""
+                                       << "0" << false;
+        QTest::newRow("at maximum") << QVariant(80) << QVariant(-40) << QVariant(80) << ""
+                                    << "80" << true;
+        QTest::newRow("above maximum") << QVariant(81) << QVariant(-40) << QVariant(80) << ""
+                                       << "81" << false;
+        QTest::newRow("no value, no bound") << unset << unset << unset << ""
+                                            << "undefined" << true;
+        QTest::newRow("no value, minimum") << unset << QVariant(-40000) << unset << ""
+                                           << "undefined" << false;
+        QTest::newRow("no value, maximum") << unset << unset << QVariant(80000) << ""
+                                           << "undefined" << false;
     }
     void rowDefaults()
     {
@@ -492,10 +570,12 @@ private slots:
         QFETCH(QString, unit);
         QFETCH(QString, content);
         QFETCH(bool, ok);
-        QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/packets/TelemetryObject.qml")));
+        QQmlComponent component(&m_engine,
+                                QUrl(QStringLiteral("qrc:/packets/TelemetryObject.qml")));
         std::unique_ptr<QObject> row(component.create());
         QVERIFY2(row, qPrintable(component.errorString()));
-        const std::pair<const char *, QVariant> settings[] = {{"value", value}, {"min", min}, {"max", max}};
+        const std::pair<const char *, QVariant> settings[] = {
+            {"value", value}, {"min", min}, {"max", max}};
         for (const auto &[name, setting] : settings) {
             if (setting.isValid())
                 row->setProperty(name, setting);
@@ -542,10 +622,13 @@ PacketDetailsTable {
             const QString folder = QString::fromLatin1(satellite) + '/';
             const bool tarn1 = folder == "tarn1/";
             const bool hux1 = folder == "hux1/";
-            QTest::addRow("%s solar", satellite) << folder + "SolarTelemetryView.qml" << solarLayout();
-            QTest::addRow("%s pcu", satellite) << folder + "PcuTelemetryView.qml" << pcuLayout(!hux1);
+            QTest::addRow("%s solar", satellite)
+                << folder + "SolarTelemetryView.qml" << solarLayout();
+            QTest::addRow("%s pcu", satellite)
+                << folder + "PcuTelemetryView.qml" << pcuLayout(!hux1);
             QTest::addRow("%s onboard", satellite)
-                << folder + "OnboardTelemetryView.qml" << (tarn1 ? onboardLayoutTarn1() : onboardLayoutPA(!hux1));
+                << folder + "OnboardTelemetryView.qml"
+                << (tarn1 ? onboardLayoutTarn1() : onboardLayoutPA(!hux1));
             QTest::addRow("%s beacon", satellite)
                 << folder + "BeaconView.qml" << (tarn1 ? beaconLayoutTarn1() : beaconLayoutPA());
         }
@@ -574,15 +657,16 @@ PacketDetailsTable {
         QTest::addColumn<QString>("content");
         QTest::addColumn<bool>("red");
 
-        const auto row = [](const char *view, const QVariant &packet, const char *section, const char *description,
-                            const char *content, bool red = false) {
-            QTest::addRow("%s %s %s", view, section, description)
+        const auto row = [](const char *view, const QVariant &packet, const char *section,
+                            const char *description, const char *content, bool red = false) {
+            QTest::addRow("%s %s %s: %s", view, section, description, content)
                 << QString::fromLatin1(view) << packet << QString::fromUtf8(section)
                 << QString::fromUtf8(description) << QString::fromUtf8(content) << red;
         };
 
         const QVariant solar = solarPacket();
-        row("tarn1/SolarTelemetryView.qml", solar, "Packet", "Timestamp", "2023-11-14T22:13:20 UTC");
+        row("tarn1/SolarTelemetryView.qml", solar, "Packet", "Timestamp",
+            "2023-11-14T22:13:20 UTC");
         row("tarn1/SolarTelemetryView.qml", solar, "Packet", "Signature", "00010a107f80abcdefff");
         row("tarn1/SolarTelemetryView.qml", solar, "Packet", "ACK1", "ID=4660 (RSSI=-131 dBm)");
         row("tarn1/SolarTelemetryView.qml", solar, "Packet", "ACK2", "ID=7 (RSSI=-130 dBm)");
@@ -591,20 +675,29 @@ PacketDetailsTable {
         row("tarnp/SolarTelemetryView.qml", solar, "Packet", "ACK3", "ID=65535 (RSSI=-3dBm)");
         row("hux1/SolarTelemetryView.qml", solar, "Packet", "ACK2", "ID=7 (RSSI=-130dBm)");
         row("tarn1/SolarTelemetryView.qml", solar, "Bottom solar panel", "ID", "5");
-        row("tarn1/SolarTelemetryView.qml", solar, "Bottom solar panel", "Antenna status", "Not monitored");
-        row("tarn1/SolarTelemetryView.qml", solar, "Bottom solar panel", "Timestamp", "1970-01-01T00:00:00 UTC");
+        row("tarn1/SolarTelemetryView.qml", solar, "Bottom solar panel", "Antenna status",
+            "Not monitored");
+        row("tarn1/SolarTelemetryView.qml", solar, "Bottom solar panel", "Timestamp",
+            "1970-01-01T00:00:00 UTC");
         row("tarn1/SolarTelemetryView.qml", solar, "Bottom solar panel", "Temperature", "-0.5 °C");
         row("tarn1/SolarTelemetryView.qml", solar, "Bottom solar panel", "Light sensor", "1234 mV");
         row("tarn1/SolarTelemetryView.qml", solar, "Bottom solar panel", "Input current", "56 mA");
-        row("tarn1/SolarTelemetryView.qml", solar, "Bottom solar panel", "Input voltage", "5000 mV");
-        row("tarn1/SolarTelemetryView.qml", solar, "Bottom solar panel", "Output current", "65535 mA");
-        row("tarn1/SolarTelemetryView.qml", solar, "Bottom solar panel", "Output voltage", "3300 mV");
-        row("tarnp/SolarTelemetryView.qml", solar, "Front solar panel", "Antenna status", "Deployed");
+        row("tarn1/SolarTelemetryView.qml", solar, "Bottom solar panel", "Input voltage",
+            "5000 mV");
+        row("tarn1/SolarTelemetryView.qml", solar, "Bottom solar panel", "Output current",
+            "65535 mA");
+        row("tarn1/SolarTelemetryView.qml", solar, "Bottom solar panel", "Output voltage",
+            "3300 mV");
+        row("tarnp/SolarTelemetryView.qml", solar, "Front solar panel", "Antenna status",
+            "Deployed");
         row("tarnp/SolarTelemetryView.qml", solar, "Front solar panel", "Temperature", "23.5 °C");
-        row("hux1/SolarTelemetryView.qml", solar, "Right solar panel", "Antenna status", "Not deployed");
+        row("hux1/SolarTelemetryView.qml", solar, "Right solar panel", "Antenna status",
+            "Not deployed");
         row("hux1/SolarTelemetryView.qml", solar, "Right solar panel", "Temperature", "23 °C");
-        row("hux1/SolarTelemetryView.qml", solar, "Left solar panel", "Antenna status", "Not monitored");
-        row("hux1/SolarTelemetryView.qml", solar, "Left solar panel", "Timestamp", "1970-01-02T00:00:00 UTC");
+        row("hux1/SolarTelemetryView.qml", solar, "Left solar panel", "Antenna status",
+            "Not monitored");
+        row("hux1/SolarTelemetryView.qml", solar, "Left solar panel", "Timestamp",
+            "1970-01-02T00:00:00 UTC");
         row("tarn1/SolarTelemetryView.qml", solar, "Top solar panel", "Light sensor", "1 mV");
 
         const QVariant pcu = pcuPacket();
@@ -640,12 +733,18 @@ PacketDetailsTable {
             row(view, pcu, "PCU2 bus telemetry", "OBC2 consumption", "0 mA (OC=1)");
         }
         row("tarnp/PcuTelemetryView.qml", pcu, "PCU1 battery telemetry", "Voltage", "7400 mV");
-        row("tarnp/PcuTelemetryView.qml", pcu, "PCU1 battery telemetry", "Charge current", "120 mA");
-        row("tarnp/PcuTelemetryView.qml", pcu, "PCU1 battery telemetry", "Discharge current", "0 mA");
-        row("tarnp/PcuTelemetryView.qml", pcu, "PCU1 battery telemetry", "Charge status", "Enabled (OC=1; OV=0)");
-        row("tarnp/PcuTelemetryView.qml", pcu, "PCU1 battery telemetry", "Discharge status", "Disabled (OC=0; OV=0)");
-        row("tarn1/PcuTelemetryView.qml", pcu, "PCU2 battery telemetry", "Charge status", "Disabled (OC=0; OV=1)");
-        row("tarn1/PcuTelemetryView.qml", pcu, "PCU2 battery telemetry", "Discharge status", "Enabled (OC=0; OV=1)");
+        row("tarnp/PcuTelemetryView.qml", pcu, "PCU1 battery telemetry", "Charge current",
+            "120 mA");
+        row("tarnp/PcuTelemetryView.qml", pcu, "PCU1 battery telemetry", "Discharge current",
+            "0 mA");
+        row("tarnp/PcuTelemetryView.qml", pcu, "PCU1 battery telemetry", "Charge status",
+            "Enabled (OC=1; OV=0)");
+        row("tarnp/PcuTelemetryView.qml", pcu, "PCU1 battery telemetry", "Discharge status",
+            "Disabled (OC=0; OV=0)");
+        row("tarn1/PcuTelemetryView.qml", pcu, "PCU2 battery telemetry", "Charge status",
+            "Disabled (OC=0; OV=1)");
+        row("tarn1/PcuTelemetryView.qml", pcu, "PCU2 battery telemetry", "Discharge status",
+            "Enabled (OC=0; OV=1)");
 
         const QVariant onboard = onboardPacket();
         const char *tarn1Onboard = "tarn1/OnboardTelemetryView.qml";
@@ -664,13 +763,17 @@ PacketDetailsTable {
         row(tarn1Onboard, onboard, "OBC - On-board computer", "COM2 limiter", "SW=0 OC=0 OVR=1");
         row(tarn1Onboard, onboard, "OBC - On-board computer", "MPU1 gyroscope", "x=1; y=-2; z=300");
         row(tarn1Onboard, onboard, "OBC - On-board computer", "MPU2 gyroscope", "x=10; y=20; z=30");
-        row(tarn1Onboard, onboard, "OBC - On-board computer", "MPU1 magnetometer", "x=-32768; y=32767; z=0");
-        row(tarn1Onboard, onboard, "OBC - On-board computer", "MPU2 accelerometer", "x=0; y=0; z=0");
+        row(tarn1Onboard, onboard, "OBC - On-board computer", "MPU1 magnetometer",
+            "x=-32768; y=32767; z=0");
+        row(tarn1Onboard, onboard, "OBC - On-board computer", "MPU2 accelerometer",
+            "x=0; y=0; z=0");
         row(tarn1Onboard, onboard, "OBC - On-board computer", "MPU1 temperature", "21.5 °C");
         row(tarn1Onboard, onboard, "OBC - On-board computer", "MPU2 temperature", "-1.5 °C");
         row(tarn1Onboard, onboard, "OBC - On-board computer", "Active OBC/COM", "OBC1 | COM2");
-        row(tarn1Onboard, onboard, "OBC - On-board computer", "SPI 1", "flash: OK mpu: OK rtcc: OK");
-        row(tarn1Onboard, onboard, "OBC - On-board computer", "SPI 2", "flash: NO mpu: NO rtcc: NO");
+        row(tarn1Onboard, onboard, "OBC - On-board computer", "SPI 1",
+            "flash: OK mpu: OK rtcc: OK");
+        row(tarn1Onboard, onboard, "OBC - On-board computer", "SPI 2",
+            "flash: NO mpu: NO rtcc: NO");
         row(tarn1Onboard, onboard, "COM - Communication", "Timestamp", "1970-01-02T00:00:00 UTC");
         row(tarn1Onboard, onboard, "COM - Communication", "SWR bridge", "200");
         row(tarn1Onboard, onboard, "COM - Communication", "Last RX RSSI", "-81 dBm");
@@ -679,16 +782,20 @@ PacketDetailsTable {
         row(tarn1Onboard, onboard, "COM - Communication", "SPA works", "OK");
         row(tarn1Onboard, onboard, "COM - Communication", "SPA voltage", "3300 mV");
         row(tarn1Onboard, onboard, "COM - Communication", "SPA temperature", "-0.7 °C");
-        row(tarn1Onboard, onboard, "TID1 - Total ionizing dose sensor #1", "Temperature", "19.9 °C");
-        row(tarn1Onboard, onboard, "TID1 - Total ionizing dose sensor #1", "Supply voltage", "3000 mV");
+        row(tarn1Onboard, onboard, "TID1 - Total ionizing dose sensor #1", "Temperature",
+            "19.9 °C");
+        row(tarn1Onboard, onboard, "TID1 - Total ionizing dose sensor #1", "Supply voltage",
+            "3000 mV");
         row(tarn1Onboard, onboard, "TID1 - Total ionizing dose sensor #1", "RADFET1", "65536 uV");
         row(tarn1Onboard, onboard, "TID1 - Total ionizing dose sensor #1", "RADFET2", "258 uV");
         row(tarn1Onboard, onboard, "TID1 - Total ionizing dose sensor #1", "Measurement no.", "42");
-        row(tarn1Onboard, onboard, "TID2 - Total ionizing dose sensor #2", "RADFET1", "16777215 uV");
+        row(tarn1Onboard, onboard, "TID2 - Total ionizing dose sensor #2", "RADFET1",
+            "16777215 uV");
 
         const QVariant firstUnits = onboardPacketPA(0xa9);
         const QVariant secondUnits = onboardPacketPA(0xab);
-        for (const char *view : {"tarnp/OnboardTelemetryView.qml", "hux1/OnboardTelemetryView.qml"}) {
+        for (const char *view :
+             {"tarnp/OnboardTelemetryView.qml", "hux1/OnboardTelemetryView.qml"}) {
             row(view, firstUnits, "OBC - On-board computer", "RTCC temperature", "-12 °C");
             row(view, firstUnits, "OBC - On-board computer", "COM TX data rate", "5000 bps");
             row(view, firstUnits, "OBC - On-board computer", "COM2 limiter", "SW=0 OC=0 OVR=1");
@@ -705,15 +812,16 @@ PacketDetailsTable {
             row(view, firstUnits, "COM - Communication", "Last RX RSSI", "-81 dBm");
             row(view, firstUnits, "COM - Communication", "SPA temperature", "-0.7 °C");
         }
-        row("tarnp/OnboardTelemetryView.qml", firstUnits, "TID2 - Total ionizing dose sensor #2", "RADFET1",
-            "16777215 uV");
+        row("tarnp/OnboardTelemetryView.qml", firstUnits, "TID2 - Total ionizing dose sensor #2",
+            "RADFET1", "16777215 uV");
 
         const QVariant beacon = beaconPacket();
         row("tarn1/BeaconView.qml", beacon, "Packet", "Signature", "00010a107f80abcdefff");
         row("tarn1/BeaconView.qml", beacon, "Beacon", "Message", "Hello from TARN-1");
         row("tarn1/BeaconView.qml", beacon, "Beacon", "Version info", "1.0.7");
         row("tarn1/BeaconView.qml", beacon, "Diagnostic info", "OBC flash checksum", "3735928559");
-        row("tarn1/BeaconView.qml", beacon, "Diagnostic info", "Last uplink timestamp", "2023-11-14T22:13:20 UTC");
+        row("tarn1/BeaconView.qml", beacon, "Diagnostic info", "Last uplink timestamp",
+            "2023-11-14T22:13:20 UTC");
         row("tarn1/BeaconView.qml", beacon, "Diagnostic info", "OBC uptime", "65536 min");
         row("tarn1/BeaconView.qml", beacon, "Diagnostic info", "COM uptime", "258 min");
         row("tarn1/BeaconView.qml", beacon, "Diagnostic info", "TX voltage drop", "250 mV");
