@@ -7,7 +7,8 @@
 
 DecoderChain::DecoderChain(const WorkFolders &folders, SatelliteChanger &satelliteChanger)
 {
-    // The decoder's signals carry the satellite across threads under this name.
+    // The satellite crosses into the decoder's thread, and back out of it, under both names.
+    qRegisterMetaType<SatelliteChanger::Satellites>("Satellites");
     qRegisterMetaType<SatelliteChanger::Satellites>("SatelliteChanger::Satellites");
 
     m_decoderThread = std::make_unique<QThread>();

@@ -210,7 +210,6 @@ private slots:
     void rxSyncOpensTheUplinkWindowAndListensForSyncAgain()
     {
         DecoderFixture f;
-        MessageCapture messages;
 
         f.receive(syncFrame(1, 0));
 
@@ -219,26 +218,23 @@ private slots:
         QCOMPARE(f.column(2), QStringList{"RX Sync"});
         QCOMPARE(f.column(7),
                  QStringList{QStringLiteral("=== Sync packet ===\n\n1250 bps, mode: Receive")});
-
-        f.receive(QByteArray(333, '\x55'));
-        QCOMPARE(messages.warnings(),
-                 QStringList{QStringLiteral(
-                     "Received a packet even though the satellite should be receiving")});
-        QCOMPARE(f.rows.count(), 1);
     }
 
-    void txSyncAfterRxSyncRestoresDecoding()
+    // An RX sync frame is no announcement of a mode: the one announced before stays in force.
+    void rxSyncLeavesTheDecodingModeAsItWas()
     {
         DecoderFixture f;
         MessageCapture messages;
         f.receive(syncFrame(1, 0));
+        f.receive(QByteArray(260, '\0'));
         f.receive(syncFrame(1, 3));
-        f.steering.clear();
+        f.receive(syncFrame(1, 0));
 
-        f.receive(QByteArray(261, '\x00'));
+        f.receive(QByteArray(261, '\0'));
 
         QCOMPARE(messages.warnings(),
-                 QStringList{QStringLiteral("Wrong packet length for RA128: 261")});
+                 QStringList({QStringLiteral("The previous processed sync-length packet was invalid"),
+                              QStringLiteral("Wrong packet length for RA128: 261")}));
     }
 
     void codeBytesStandForTheMajorityOfTheirBits()

@@ -56,7 +56,13 @@ class PacketDecoderProcessingTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { t1obc::registerTypes(); }
+    void initTestCase()
+    {
+        t1obc::registerTypes();
+        // The names the decoder's signals declare, as start-up registers them.
+        qRegisterMetaType<Satellites>("SatelliteChanger::Satellites");
+        qRegisterMetaType<std::uint16_t>("uint16_t");
+    }
 
     void refusesUnknownTypesAndWrongSizes_data()
     {
