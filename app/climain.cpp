@@ -1,6 +1,7 @@
 #include "climain.h"
 
 #include "buildsettings.h"
+#include "decodecommand.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -9,17 +10,20 @@ namespace {
 
 constexpr int exitUsage = 2;
 
-const char *usageText()
+QString usageText()
 {
-    return "Usage: tarngnd-cli [--help] [--version] COMMAND [OPTIONS]\n"
-           "\n"
-           "Headless tools of the TARN-1 ground-station client. They run the same\n"
-           "receiving, decoding and logging code as the program and print results on\n"
-           "standard output; diagnostics go to standard error and the daily log file.\n"
-           "\n"
-           "Options:\n"
-           "  --help       show this text and exit\n"
-           "  --version    show the version and exit\n";
+    return QStringLiteral("Usage: tarngnd-cli [--help] [--version] COMMAND [OPTIONS]\n"
+                          "\n"
+                          "Headless tools of the TARN-1 ground-station client. They run the same\n"
+                          "receiving, decoding and logging code as the program and print results on\n"
+                          "standard output; diagnostics go to standard error and the daily log file.\n"
+                          "\n"
+                          "Options:\n"
+                          "  --help       show this text and exit\n"
+                          "  --version    show the version and exit\n"
+                          "\n"
+                          "Commands:\n")
+        + QLatin1String(decodeUsageText());
 }
 
 } // namespace
@@ -43,6 +47,8 @@ int runCommandLineTool(const QStringList &arguments)
         out << "tarngnd-cli " << BuildSettings::version << '\n';
         return 0;
     }
+    if (command == QLatin1String("decode"))
+        return runDecodeCommand(args.mid(1));
     err << "tarngnd-cli: unknown command or option \"" << command << "\"\n\n" << usageText();
     return exitUsage;
 }

@@ -1,11 +1,13 @@
 #include "objectgraph.h"
 
 #include "buildsettings.h"
+#include "decoderchain.h"
 #include "devicediscovery.h"
 #include "eventfilter.h"
 #include "logger.h"
 #include "messageproxy.h"
 #include "obcregistration.h"
+#include "packetdecoder.h"
 #include "packethelper.h"
 #include "satellitechanger.h"
 #include "settingsholder.h"
@@ -59,6 +61,7 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_packetHelper = new t1obc::PacketHelper(QCoreApplication::instance());
+    m_decoderChain = std::make_unique<DecoderChain>(m_folders, *m_satelliteChanger);
     publishObjects();
 }
 
@@ -79,6 +82,7 @@ void ObjectGraph::publishObjects()
     context->setContextProperty(QStringLiteral("settingsHandler"), m_settingsProxy.get());
     context->setContextProperty(QStringLiteral("gndIp"), m_groundStation.ip);
     context->setContextProperty(QStringLiteral("gndPort"), m_groundStation.port);
+    context->setContextProperty(QStringLiteral("packetDecoder"), m_decoderChain->decoder());
     context->setContextProperty(QStringLiteral("messageProxy"), &MessageProxy::instance());
     context->setContextProperty(QStringLiteral("deviceDiscovery"), m_deviceDiscovery.get());
     context->setContextProperty(QStringLiteral("contactEmail"),

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class DecoderChain;
 class DeviceDiscovery;
 class EventFilter;
 class QQmlApplicationEngine;
@@ -49,4 +50,5 @@ private:
     std::unique_ptr<SatelliteChanger> m_satelliteChanger;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     t1obc::PacketHelper *m_packetHelper = nullptr; // owned by the application object
+    std::unique_ptr<DecoderChain> m_decoderChain;
 };

@@ -1,0 +1,142 @@
+#include "decodecommand.h"
+
+#include "decoderchain.h"
+#include "logger.h"
+#include "messagehandler.h"
+#include "messageproxy.h"
+#include "packetdecoder.h"
+#include "packetlinefeeder.h"
+#include "packetrowwriter.h"
+#include "satellitechanger.h"
+#include "workfolders.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int exitInputUnreadable = 1;
+constexpr int exitUsage = 2;
+
+struct DecodeOptions
+{
+    std::function<void(SatelliteChanger &)> selectSatellite;
+    PacketLineFeeder::Entry entry = PacketLineFeeder::Entry::Receiver;
+    QString workDir = QStringLiteral(".");
+    QString input = QStringLiteral("-");
+};
+
+// Fills options; an error text for a usage error.
+QString parseOptions(const QStringList &arguments, DecodeOptions &options)
+{
+    const QCommandLineOption satellite(QStringLiteral("satellite"), QString(),
+                                       QStringLiteral("NAME"));
+    const QCommandLineOption manual(QStringLiteral("manual"));
+    const QCommandLineOption workDir(QStringLiteral("workdir"), QString(), QStringLiteral("DIR"));
+    QCommandLineParser parser;
+    parser.addOptions({satellite, manual, workDir});
+    if (!parser.parse(QStringList{QStringLiteral("decode")} + arguments))
+        return parser.errorText();
+    if (parser.positionalArguments().size() > 1)
+        return QStringLiteral("more than one input file given");
+
+    if (parser.isSet(satellite)) {
+        const QString name = parser.value(satellite);
+        if (name == QLatin1String("tarn1"))
+            options.selectSatellite = &SatelliteChanger::changeToTARN1;
+        else if (name == QLatin1String("tarnp"))
+            options.selectSatellite = &SatelliteChanger::changeToTARNP;
+        else if (name == QLatin1String("hux1"))
+            options.selectSatellite = &SatelliteChanger::changeToHUX1;
+        else
+            return QStringLiteral("unknown satellite \"%1\" (tarn1, tarnp or hux1)").arg(name);
+    }
+    if (parser.isSet(manual))
+        options.entry = PacketLineFeeder::Entry::ManualInput;
+    if (parser.isSet(workDir))
+        options.workDir = parser.value(workDir);
+    if (!parser.positionalArguments().isEmpty())
+        options.input = parser.positionalArguments().constFirst();
+    return {};
+}
+
+bool openInput(QFile &file, const QString &name)
+{
+    if (name == QLatin1String("-"))
+        return file.open(stdin, QIODevice::ReadOnly | QIODevice::Text);
+    file.setFileName(name);
+    return file.open(QIODevice::ReadOnly | QIODevice::Text);
+}
+
+// Decodes every packet line of input in workFolders; returns when the last row is written.
+void decode(QFile &input, const WorkFolders &folders, const DecodeOptions &options)
+{
+    SatelliteChanger satelliteChanger;
+    QObject::connect(&satelliteChanger, &SatelliteChanger::newFilePrefix, &Logger::instance(),
+                     &Logger::changePrefix);
+    DecoderChain chain(folders, satelliteChanger);
+
+    PacketRowWriter rowWriter(stdout);
+    QObject::connect(chain.decoder(), &PacketDecoder::newPacket, &rowWriter,
+                     &PacketRowWriter::writeRow);
+    if (options.selectSatellite)
+        options.selectSatellite(satelliteChanger);
+
+    PacketLineFeeder feeder(&input, chain.decoder(), options.entry);
+    QObject::connect(&feeder, &PacketLineFeeder::finished, QCoreApplication::instance(),
+                     &QCoreApplication::quit, Qt::QueuedConnection);
+    QTimer::singleShot(0, &feeder, &PacketLineFeeder::feedNext);
+    QCoreApplication::exec();
+}
+
+} // namespace
+
+const char *decodeUsageText()
+{
+    return "  decode [--satellite tarn1|tarnp|hux1] [--manual] [--workdir DIR] [FILE|-]\n"
+           "               decode the packet lines of FILE (standard input when absent or \"-\");\n"
+           "               the packet is the last space-separated field of a line, so lines of\n"
+           "               a packets file work as well as bare upper-case hex strings. Each\n"
+           "               packet goes to the decoder as from a receiver (source \"CLI\"), or\n"
+           "               with --manual as typed into \"Load packets\" (source \"MANUAL\").\n"
+           "               Prints every packet row as one JSON line; the packets file, logs and\n"
+           "               downloads go under DIR (default: the current folder).\n";
+}
+
+int runDecodeCommand(const QStringList &arguments)
+{
+    QTextStream err(stderr);
+    DecodeOptions options;
+    const QString usageError = parseOptions(arguments, options);
+    if (!usageError.isEmpty()) {
+        err << "tarngnd-cli decode: " << usageError << "\n\nUsage:\n" << decodeUsageText();
+        return exitUsage;
+    }
+
+    // The input is named relative to the folder the tool was started in.
+    QFile input;
+    if (!openInput(input, options.input)) {
+        err << "tarngnd-cli decode: cannot read " << options.input << ": " << input.errorString()
+            << '\n';
+        return exitInputUnreadable;
+    }
+    if (!QDir().mkpath(options.workDir) || !QDir::setCurrent(options.workDir)) {
+        err << "tarngnd-cli decode: cannot work in the folder " << options.workDir << '\n';
+        return exitInputUnreadable;
+    }
+
+    const WorkFolders folders = prepareWorkFolders();
+    Logger::instance().setLogDir(folders.logs);
+    const QtMessageHandler previousHandler =
+        installMessageHandler(Logger::instance(), MessageProxy::instance());
+    decode(input, folders, options);
+    qInstallMessageHandler(previousHandler);
+    return 0;
+}

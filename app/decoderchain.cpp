@@ -1,0 +1,32 @@
+#include "decoderchain.h"
+
+#include "packetdecoder.h"
+#include "satellitechanger.h"
+
+#include <QThread>
+
+DecoderChain::DecoderChain(const WorkFolders &folders, SatelliteChanger &satelliteChanger)
+{
+    // The satellite crosses into the decoder's thread, and back out of it, under both names.
+    qRegisterMetaType<SatelliteChanger::Satellites>("Satellites");
+    qRegisterMetaType<SatelliteChanger::Satellites>("SatelliteChanger::Satellites");
+
+    m_decoderThread = std::make_unique<QThread>();
+    m_decoderThread->setObjectName(QStringLiteral("decoderThread"));
+    m_decoder = new PacketDecoder(folders.logs, QStringLiteral("packets.txt"), folders.downloads);
+    m_decoder->moveToThread(m_decoderThread.get());
+    // Destroyed by its own thread as that thread ends: its timers can only be stopped there.
+    QObject::connect(m_decoderThread.get(), &QThread::finished, m_decoder, &QObject::deleteLater);
+    m_decoderThread->start();
+
+    QObject::connect(&satelliteChanger, &SatelliteChanger::newFilePrefix, m_decoder,
+                     &PacketDecoder::changePrefix);
+    QObject::connect(&satelliteChanger, &SatelliteChanger::newSatellite, m_decoder,
+                     &PacketDecoder::changeSatellite);
+}
+
+DecoderChain::~DecoderChain()
+{
+    m_decoderThread->quit();
+    m_decoderThread->wait();
+}

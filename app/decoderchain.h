@@ -1,0 +1,31 @@
+#pragma once
+
+#include "workfolders.h"
+
+#include <memory>
+
+class PacketDecoder;
+class QThread;
+class SatelliteChanger;
+
+// The packet decoder in its thread, following the satellite selection: created as start-up does
+// it (decoderThread first, then the decoder, which moves into it), with the satellite changer's
+// prefix and satellite connected. Shared by the program's start-up graph and the headless tool,
+// so both run the same objects with the same connections. Destruction asks the thread to quit,
+// which finishes the packet in hand, destroys the decoder as the thread ends, and waits for it.
+class DecoderChain
+{
+public:
+    DecoderChain(const WorkFolders &folders, SatelliteChanger &satelliteChanger);
+    ~DecoderChain();
+
+    DecoderChain(const DecoderChain &) = delete;
+    DecoderChain &operator=(const DecoderChain &) = delete;
+
+    // Lives in the decoder thread: reach it through signals and queued calls only.
+    PacketDecoder *decoder() const { return m_decoder; }
+
+private:
+    std::unique_ptr<QThread> m_decoderThread;
+    PacketDecoder *m_decoder; // destroyed by its thread as that thread finishes
+};

@@ -1,0 +1,45 @@
+#include "packetrowwriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <utility>
+
+namespace {
+
+// A JSON string literal, quotes and escapes included.
+QByteArray jsonString(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+} // namespace
+
+PacketRowWriter::PacketRowWriter(std::FILE *output, QObject *parent)
+    : QObject(parent), m_output(output)
+{
+}
+
+void PacketRowWriter::writeRow(const QString &timestamp, const QString &source, const QString &type,
+                               const QString &encoding, const QString &authQString,
+                               const QString &satelliteString, const QString &decodedQString,
+                               const QString &readableQString, const QVariant &, int rssi)
+{
+    const std::pair<const char *, const QString &> fields[] = {
+        {"timestamp", timestamp},
+        {"source", source},
+        {"type", type},
+        {"encoding", encoding},
+        {"auth", authQString},
+        {"satellite", satelliteString},
+        {"decoded", decodedQString},
+        {"readable", readableQString},
+    };
+    QByteArray line = "{";
+    for (const auto &[key, value] : fields)
+        line += '"' + QByteArray(key) + "\":" + jsonString(value) + ',';
+    line += "\"rssi\":" + QByteArray::number(rssi) + "}\n";
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), m_output);
+    std::fflush(m_output);
+}

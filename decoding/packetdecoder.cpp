@@ -1,0 +1,326 @@
+#include "packetdecoder.h"
+
+#include "downlinkrecord.h"
+#include "fecframe.h"
+#include "syncframe.h"
+#include "transmissionmode.h"
+
+#include "downlinkpackets.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+constexpr int startupResetDelayMs = 1000;
+constexpr int maxSyncBitErrors = 200;
+constexpr unsigned manualDataRateBps = 5000;
+constexpr int signatureLength = 10;
+// The window the satellite listens in after an RX sync frame.
+constexpr unsigned long sendCommandsStartDelayMs = 500;
+constexpr uint sendCommandsIntervalMs = 650;
+constexpr unsigned long sendCommandsStopAfterMs = 9500;
+
+QString hexText(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+bool isUpperHex(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+              (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
+            return false;
+    }
+    return true;
+}
+
+QDateTime now()
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+} // namespace
+
+// One row for the packet table, before the repeat check.
+struct PacketDecoder::Row
+{
+    QDateTime timestamp;
+    QString source;
+    QString type;
+    QString encoding;
+    QByteArray signature;
+    QByteArray decoded;
+    QString readable;
+    QVariant record;
+    int rssi;
+};
+
+PacketDecoder::PacketDecoder(QString logFolder, QString packetsFile, QString downloadFolder,
+                             QObject *parent)
+    : QObject(parent), logDir(std::move(logFolder)), packetsFileName(std::move(packetsFile)),
+      downloadDir(std::move(downloadFolder)), syncTimeoutTimer(new QTimer(this)),
+      dataRateBps(TransmissionMode::syncFrameRateBps), decodingMode(TransmissionMode::invalidSync),
+      m_startupResetTimer(new QTimer(this))
+{
+    syncTimeoutTimer->setSingleShot(true);
+    connect(this, &PacketDecoder::startSyncTimeoutTimer, syncTimeoutTimer,
+            qOverload<int>(&QTimer::start));
+    connect(this, &PacketDecoder::stopSyncTimeoutTimer, syncTimeoutTimer, &QTimer::stop);
+    connect(syncTimeoutTimer, &QTimer::timeout, this, &PacketDecoder::syncTimedOut);
+
+    // A child timer moves to the decoder's thread with it, so the receivers are set to sync
+    // frames from there once every receiver exists.
+    m_startupResetTimer->setSingleShot(true);
+    connect(m_startupResetTimer, &QTimer::timeout, this, &PacketDecoder::resetToSync);
+    m_startupResetTimer->start(startupResetDelayMs);
+}
+
+void PacketDecoder::decodablePacketReceived(const QDateTime &timestamp, const QString &source,
+                                            const QString &packetUpperHexString)
+{
+    decodablePacketReceivedWithRssi(timestamp, source, packetUpperHexString, 0);
+}
+
+void PacketDecoder::decodablePacketReceivedWithRssi(const QDateTime &timestamp,
+                                                    const QString &source,
+                                                    const QString &packetUpperHexString, int rssi)
+{
+    if (!isPacketHex(packetUpperHexString, source, "PacketDecoder", "decodablePacketReceived"))
+        return;
+    appendToPacketsFile(timestamp, source, packetUpperHexString);
+    const QByteArray frame = QByteArray::fromHex(packetUpperHexString.toLatin1());
+    if (frame.size() == TransmissionMode::syncFrameLength)
+        takeSyncFrame(frame, source, rssi);
+    else
+        takeCodedFrame(timestamp, source, frame, rssi);
+}
+
+void PacketDecoder::manualPacketInput(const QString &source, const QString &packetUpperHexString)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, source, packetUpperHexString] {
+                manualPacketInput(source, packetUpperHexString);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    const int length = packetUpperHexString.size();
+    const int mode = length % 2 == 0 ? TransmissionMode::modeForCodedLength(length / 2) : -1;
+    if (mode > 0) {
+        announceMode(mode, manualDataRateBps);
+        decodablePacketReceived(now(), source, packetUpperHexString);
+        return;
+    }
+    if (!isPacketHex(packetUpperHexString, source, "manualPacketInput", "manualPacketInput"))
+        return;
+    processDecodedPacket(now(), source, QStringLiteral("PRE-DECODED"),
+                         QByteArray::fromHex(packetUpperHexString.toLatin1()), 0);
+}
+
+void PacketDecoder::changePrefix(const QString &prefix)
+{
+    filePrefix = prefix;
+}
+
+void PacketDecoder::changeSatellite(SatelliteChanger::Satellites newSatellite)
+{
+    satellite = newSatellite;
+}
+
+bool PacketDecoder::isPacketHex(const QString &hex, const QString &source, const char *receiver,
+                                const char *entry)
+{
+    if (hex.isEmpty()) {
+        qWarning().noquote() << QLatin1String(receiver) +
+                                    QLatin1String(" received packetUpperHexString with a length "
+                                                  "of 0 from ") +
+                                    source;
+        return false;
+    }
+    if (!isUpperHex(hex)) {
+        qWarning().noquote() << QLatin1String("Received a non upperHexString as "
+                                              "packetUpperHexString in ") +
+                                    QLatin1String(entry) + QLatin1String(": ") + hex;
+        return false;
+    }
+    // Half a byte cannot be placed: every later byte would be read shifted by four bits.
+    if (hex.size() % 2 != 0) {
+        qWarning().noquote() << QLatin1String("Received an odd-length packetUpperHexString in ") +
+                                    QLatin1String(entry) + QLatin1String(": ") + hex;
+        return false;
+    }
+    return true;
+}
+
+void PacketDecoder::appendToPacketsFile(const QDateTime &timestamp, const QString &source,
+                                        const QString &hex) const
+{
+    QFile file(logDir + filePrefix + QLatin1Char('_') + packetsFileName);
+    if (!file.open(QIODevice::Append | QIODevice::Text)) {
+        qWarning("PacketDecoder could not open the file for writing");
+        return;
+    }
+    const QString line = QLatin1String("Timestamp: ") + timestamp.toString(Qt::ISODate) +
+                         QLatin1String("\tSource: ") + source + QLatin1String("\tENCODED data: ") +
+                         hex + QLatin1Char('\n');
+    file.write(line.toUtf8());
+}
+
+void PacketDecoder::takeSyncFrame(const QByteArray &frame, const QString &source, int rssi)
+{
+    const int bitErrors = syncPrefixBitErrors(frame);
+    if (bitErrors > maxSyncBitErrors) {
+        qWarning() << "too many bit errors in sync packet:" << bitErrors;
+        qWarning().noquote() << hexText(frame);
+        resetToSync();
+        return;
+    }
+    const SyncFrame sync = parseSyncFrame(frame);
+    if (sync.mode == TransmissionMode::receive) {
+        emit sendCommands(sendCommandsStartDelayMs, sendCommandsIntervalMs,
+                          sendCommandsStopAfterMs);
+        resetToSync();
+    } else if (sync.mode != TransmissionMode::invalidSync) {
+        announceMode(sync.mode, sync.dataRateBps);
+    }
+    const QString text = QLatin1String("=== Sync packet ===\n\n") +
+                         QString::number(sync.dataRateBps) + QLatin1String(" bps, mode: ") +
+                         TransmissionMode::encodingName(sync.mode);
+    qInfo().noquote() << text;
+    const bool receive = sync.mode == TransmissionMode::receive;
+    emitPacket({now(), source, receive ? QStringLiteral("RX Sync") : QStringLiteral("TX Sync"),
+                QStringLiteral("-"), QByteArray(), frame, text, QVariant(), rssi});
+}
+
+void PacketDecoder::takeCodedFrame(const QDateTime &timestamp, const QString &source,
+                                   const QByteArray &frame, int rssi)
+{
+    if (decodingMode == TransmissionMode::receive) {
+        qWarning("Received a packet even though the satellite should be receiving");
+        return;
+    }
+    if (decodingMode == TransmissionMode::invalidSync) {
+        qWarning("The previous processed sync-length packet was invalid");
+        return;
+    }
+    const QString name = TransmissionMode::encodingName(decodingMode);
+    if (frame.size() != TransmissionMode::codedLength(decodingMode)) {
+        qWarning().noquote() << QLatin1String("Wrong packet length for ") + name + QLatin1Char(':')
+                             << frame.size();
+        return;
+    }
+    const std::optional<QByteArray> packet = decodeFecFrame(decodingMode, frame);
+    if (!packet) {
+        qWarning().noquote() << QLatin1String("Failed ") + name + QLatin1String(" decoding");
+        return;
+    }
+    processDecodedPacket(timestamp, source, name, *packet, rssi);
+}
+
+void PacketDecoder::announceMode(int mode, unsigned rateBps)
+{
+    emit newDataRate(rateBps);
+    dataRateBps = rateBps;
+    decodingMode = mode;
+    emit newPacketLength(static_cast<uint>(TransmissionMode::codedLength(mode)));
+    startSyncTimeout();
+}
+
+void PacketDecoder::resetToSync()
+{
+    emit stopSyncTimeoutTimer();
+    emit newDataRate(TransmissionMode::syncFrameRateBps);
+    emit newPacketLength(TransmissionMode::syncFrameLength);
+}
+
+void PacketDecoder::startSyncTimeout()
+{
+    emit startSyncTimeoutTimer(TransmissionMode::syncTimeoutMs(decodingMode, dataRateBps));
+}
+
+void PacketDecoder::syncTimedOut()
+{
+    qInfo("No packet received in time, waiting for sync packet");
+    // An unfinished file download will be finished here once file reassembly exists.
+    emit timeOutSpectrumReception();
+    resetToSync();
+}
+
+void PacketDecoder::processDecodedPacket(const QDateTime &timestamp, const QString &source,
+                                         const QString &encoding, const QByteArray &packet,
+                                         int rssi)
+{
+    emit stopSyncTimeoutTimer();
+    const int type = packet.isEmpty() ? -1 : static_cast<unsigned char>(packet.at(0));
+    if (!isDownlinkPacketType(type)) {
+        qInfo("Invalid packet type");
+    } else if (packet.size() < downlinkPacketSize(type)) {
+        qInfo("Packet was too short for its type");
+    } else if (packet.size() > downlinkPacketSize(type)) {
+        qInfo("Packet was too long for its type");
+    } else {
+        if (type == t1obc::DownlinkPacketType_Beacon)
+            resetToSync();
+        const DownlinkRecord kind = downlinkRecord(packet, satellite);
+        if (kind.accepted) {
+            const QString text =
+                kind.hasRecord() ? readableText(kind.record, satellite, *this) : QString();
+            emitPacket({timestamp, source, kind.label, encoding, packet.right(signatureLength),
+                        packet, text, kind.record, rssi});
+            if (kind.isLastPart) {
+                resetToSync();
+                return;
+            }
+        }
+    }
+    startSyncTimeout();
+}
+
+void PacketDecoder::emitPacket(const Row &row)
+{
+    const QString authQString = hexText(row.signature);
+    const bool isSync = row.type.contains(QLatin1String("Sync"));
+    if (isSync || lastAuthBySource.value(row.source) != authQString) {
+        const QString decodedQString = hexText(row.decoded);
+        emit newPacket(row.timestamp.toString(Qt::ISODate), row.source, row.type, row.encoding,
+                       authQString, satelliteString(), decodedQString, row.readable, row.record,
+                       row.rssi);
+        // Typed-in packets are not receptions of this station: they are not uploaded.
+        if (!isSync && satellite != SatelliteChanger::Satellites::UNSET &&
+            row.source != QLatin1String("MANUAL"))
+            emit newPacketMinimal(decodedQString, satellite);
+    }
+    lastAuthBySource.insert(row.source, authQString);
+}
+
+QString PacketDecoder::satelliteString() const
+{
+    if (satellite == SatelliteChanger::Satellites::UNSET)
+        return QStringLiteral("UNSET");
+    return SatelliteInfo::displayName(satellite);
+}
+
+void PacketDecoder::commandAcknowledged(quint16 commandId)
+{
+    if (commandId >= maxCommandId) {
+        maxCommandId = commandId;
+        emit newCommandIdSignal(commandId);
+    }
+    emit newCommandAcknowledged(commandId, now().toString(Qt::ISODate));
+}
+
+void PacketDecoder::spectrumPacketRendered(const t1obc::SpectrumPacket &packet)
+{
+    emit newSpectrumPacket(packet);
+}
+
+void PacketDecoder::fileDownloadPacketRendered(const t1obc::FileDownloadPacket &)
+{
+    // Fragments are collected by the file reassembly, which is not part of this build yet.
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "readabletext.h"
+#include "satellitechanger.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+
+class QTimer;
+
+namespace t1obc {
+class SpectrumPacket;
+}
+
+// The one point every received packet passes, in a thread of its own. It logs each packet to the
+// packets file, follows the transmission mode that the satellite's sync frames announce (and tells
+// every receiver which data rate and packet length come next), removes the forward error
+// correction, builds the record and readable text for the selected satellite, suppresses repeats
+// per source and hands one row per packet to the packet table and the upload client.
+//
+// File reassembly and the spectrum receiver are other objects' work: the decoder only hands them
+// what it decodes through its signals.
+class PacketDecoder : public QObject, private PacketTextEffects
+{
+    Q_OBJECT
+public:
+    // The folders end in "/" or are empty (the current directory); the packets file is
+    // logFolder + satellite prefix + "_" + packetsFile.
+    PacketDecoder(QString logFolder, QString packetsFile, QString downloadFolder,
+                  QObject *parent = nullptr);
+
+    // A packet typed in by the user. A coded frame (333, 650, 260, 514, 1028, 2050 or 4100 bytes)
+    // is taken in as if a sync frame had announced its mode at 5000 bit/s; anything else is taken
+    // as an already decoded packet and not written to the packets file. Safe to call from any
+    // thread: the work is done in the decoder's own.
+    Q_INVOKABLE void manualPacketInput(const QString &source, const QString &packetUpperHexString);
+
+public slots:
+    void decodablePacketReceived(const QDateTime &timestamp, const QString &source,
+                                 const QString &packetUpperHexString);
+    void decodablePacketReceivedWithRssi(const QDateTime &timestamp, const QString &source,
+                                         const QString &packetUpperHexString, int rssi);
+    void changePrefix(const QString &prefix);
+    void changeSatellite(SatelliteChanger::Satellites satellite);
+
+signals:
+    void newPacket(const QString &timestamp, const QString &source, const QString &type,
+                   const QString &encoding, const QString &authQString,
+                   const QString &satelliteString, const QString &decodedQString,
+                   const QString &readableQString, const QVariant &packet, int rssi);
+    void newPacketMinimal(const QString &decodedQString, SatelliteChanger::Satellites satellite);
+    // Kept for the spectrum receiver's connection; no decoding path raises it.
+    void ackReceivedForSpectrum(uint8_t packetID, uint16_t numberOfPackets);
+    void newSpectrumPacket(const t1obc::SpectrumPacket &spectrumPacket);
+    void newDataRate(uint newDataRateBPS);
+    void newPacketLength(uint newPacketLengthBytes);
+    void sendCommands(unsigned long startDelayMs, uint timeBetweenMs,
+                      unsigned long stopAfterMilliseconds);
+    void newCommandIdSignal(uint16_t newId);
+    void newCommandAcknowledged(uint16_t uplinkId, const QString &ackTimestampString);
+    void startSyncTimeoutTimer(int msec);
+    void stopSyncTimeoutTimer();
+    void timeOutSpectrumReception();
+
+private:
+    struct Row;
+
+    // Empty, not upper-case hexadecimal or of odd length: warned about, false.
+    static bool isPacketHex(const QString &hex, const QString &source, const char *receiver,
+                            const char *entry);
+    void appendToPacketsFile(const QDateTime &timestamp, const QString &source,
+                             const QString &hex) const;
+    void takeSyncFrame(const QByteArray &frame, const QString &source, int rssi);
+    void takeCodedFrame(const QDateTime &timestamp, const QString &source, const QByteArray &frame,
+                        int rssi);
+    void announceMode(int mode, unsigned rateBps);
+    void resetToSync();
+    void startSyncTimeout();
+    void syncTimedOut();
+    void processDecodedPacket(const QDateTime &timestamp, const QString &source,
+                              const QString &encoding, const QByteArray &packet, int rssi);
+    void emitPacket(const Row &row);
+    QString satelliteString() const;
+
+    void commandAcknowledged(quint16 commandId) override;
+    void spectrumPacketRendered(const t1obc::SpectrumPacket &packet) override;
+    void fileDownloadPacketRendered(const t1obc::FileDownloadPacket &packet) override;
+
+    QString logDir;
+    QString packetsFileName;
+    QString filePrefix = QStringLiteral("startup");
+    QString downloadDir; // where file reassembly will write
+    SatelliteChanger::Satellites satellite = SatelliteChanger::Satellites::UNSET;
+    QHash<QString, QString> lastAuthBySource;
+    quint16 maxCommandId = 0;
+    QTimer *syncTimeoutTimer;
+    unsigned dataRateBps;
+    int decodingMode;
+    QTimer *m_startupResetTimer;
+};
