@@ -7,12 +7,14 @@
 #include "messageproxy.h"
 #include "obcregistration.h"
 #include "packethelper.h"
+#include "packettablemodel.h"
 #include "satellitechanger.h"
 #include "settingsholder.h"
 #include "settingsproxy.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 
@@ -59,6 +61,8 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_packetHelper = new t1obc::PacketHelper(QCoreApplication::instance());
+    m_packetTableModel =
+        new PacketTableModel(QGuiApplication::clipboard(), QCoreApplication::instance());
     publishObjects();
 }
 
@@ -79,6 +83,7 @@ void ObjectGraph::publishObjects()
     context->setContextProperty(QStringLiteral("settingsHandler"), m_settingsProxy.get());
     context->setContextProperty(QStringLiteral("gndIp"), m_groundStation.ip);
     context->setContextProperty(QStringLiteral("gndPort"), m_groundStation.port);
+    context->setContextProperty(QStringLiteral("packetTableModel"), m_packetTableModel);
     context->setContextProperty(QStringLiteral("messageProxy"), &MessageProxy::instance());
     context->setContextProperty(QStringLiteral("deviceDiscovery"), m_deviceDiscovery.get());
     context->setContextProperty(QStringLiteral("contactEmail"),

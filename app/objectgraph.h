@@ -9,6 +9,7 @@
 
 class DeviceDiscovery;
 class EventFilter;
+class PacketTableModel;
 class QQmlApplicationEngine;
 class SatelliteChanger;
 class SettingsHolder;
@@ -49,4 +50,5 @@ private:
     std::unique_ptr<SatelliteChanger> m_satelliteChanger;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     t1obc::PacketHelper *m_packetHelper = nullptr; // owned by the application object
+    PacketTableModel *m_packetTableModel = nullptr; // owned by the application object
 };
