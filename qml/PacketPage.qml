@@ -9,6 +9,7 @@ import t1obc 1.0
 // model, which moves it along as rows come and go.
 Item {
     id: packetPage
+    objectName: "packetPage"
 
     property var currentPacket: null
     property string currentPacketString: ""
@@ -173,9 +174,15 @@ Item {
             anchors { right: parent.left; top: parent.top; bottom: parent.bottom }
             width: packetPage.margin
             cursorShape: Qt.SizeHorCursor
+            property real pressX
+            property real pressWidth
+            onPressed: function (mouse) {
+                pressX = mapToItem(packetPage, mouse.x, 0).x
+                pressWidth = detailPane.width
+            }
             onPositionChanged: function (mouse) {
                 if (pressed)
-                    packetPage.setDetailPaneWidth(detailPane.width - mapToItem(detailPane, mouse.x, 0).x)
+                    packetPage.setDetailPaneWidth(pressWidth + pressX - mapToItem(packetPage, mouse.x, 0).x)
             }
         }
 
