@@ -1,0 +1,122 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "format.js" as Format
+
+// A scrolling two-column table of telemetry rows (TelemetryObject), grouped in titled sections by
+// their group key; rows that are not ok turn red. model is a JavaScript array of rows or a
+// list<TelemetryObject> property, in display order.
+Item {
+    id: table
+
+    property var packet
+    property var model: []
+    property int descriptionColumnWidth: 180
+    property int contentColumnWidth: 220
+    property int cellPadding: 2
+
+    readonly property var sectionTitles: ({
+        "-": "Packet",
+        "OBC": "OBC - On-board computer",
+        "COM": "COM - Communication",
+        "TID1": "TID1 - Total ionizing dose sensor #1",
+        "TID2": "TID2 - Total ionizing dose sensor #2",
+        "PCU1-D": "PCU1 deployment telemetry",
+        "PCU2-D": "PCU2 deployment telemetry",
+        "PCU1-SDC": "PCU1 SDC chain telemetry",
+        "PCU2-SDC": "PCU2 SDC chain telemetry",
+        "PCU1-B": "PCU1 battery telemetry",
+        "PCU2-B": "PCU2 battery telemetry",
+        "PCU1-Bus": "PCU1 bus telemetry",
+        "PCU2-Bus": "PCU2 bus telemetry",
+        "Diag": "Diagnostic info",
+        "BATT": "BATT - Battery panel",
+        "P1": "Panel 1 (A2)",
+        "P2": "Panel 2 (Kapton)",
+        "P3": "Panel 3 (SZ2)",
+        "P4": "Panel 4 (K2)"
+    })
+
+    function sectionTitle(key) {
+        return sectionTitles.hasOwnProperty(key) ? sectionTitles[key] : key
+    }
+
+    function formatDate(t) {
+        return Format.formatDate(t)
+    }
+
+    function formatHexBytes(bytes) {
+        return Format.formatHexBytes(bytes)
+    }
+
+    // The rows of RowGroups in order, without the rows each group leaves out.
+    function rowsOf(groups) {
+        let rows = []
+        for (const group of groups) {
+            rows = rows.concat(Array.from(group.rows).filter(
+                                   row => !group.leftOut.includes(row.description)))
+        }
+        return rows
+    }
+
+    implicitWidth: descriptionColumnWidth + contentColumnWidth
+
+    ScrollView {
+        anchors.fill: parent
+
+        ListView {
+            id: list
+            objectName: "rowList"
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: Array.from(table.model)
+
+            section.property: "modelData.group"
+            section.criteria: ViewSection.FullString
+            section.delegate: Label {
+                objectName: "sectionHeader"
+                text: table.sectionTitle(section)
+                font.bold: true
+                height: implicitHeight * 1.5
+                verticalAlignment: Text.AlignVCenter
+            }
+
+            delegate: Item {
+                id: row
+                objectName: "telemetryRow"
+                readonly property real textHeight: descriptionLabel.height
+
+                width: list.width
+                height: textHeight + 2 * table.cellPadding
+
+                Label {
+                    id: descriptionLabel
+                    objectName: "descriptionLabel"
+                    y: table.cellPadding
+                    width: table.descriptionColumnWidth
+                    text: modelData.description
+                }
+                Label {
+                    id: contentLabel
+                    objectName: "contentLabel"
+                    x: table.descriptionColumnWidth
+                    y: table.cellPadding
+                    width: table.contentColumnWidth
+                    text: modelData.content
+                }
+                Rectangle {
+                    y: row.textHeight + table.cellPadding
+                    width: list.width
+                    height: 1
+                    color: "#44cccccc"
+                }
+
+                states: State {
+                    name: "item_not_ok"
+                    when: !modelData.ok
+                    PropertyChanges { target: descriptionLabel; color: "red" }
+                    PropertyChanges { target: contentLabel; color: "red" }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,80 @@
+.pragma library
+
+// Texts that the telemetry tables share.
+
+// t in seconds since 1970 as its UTC date and time, "yyyy-MM-ddThh:mm:ss UTC"; "" for no time.
+function formatDate(t) {
+    const date = new Date(t * 1000)
+    return isNaN(date.getTime()) ? "" : date.toISOString().slice(0, 19) + " UTC"
+}
+
+// Every byte as two lower-case hexadecimal digits, without separators.
+function formatHexBytes(bytes) {
+    const view = new Uint8Array(bytes)
+    let text = ""
+    for (let i = 0; i < view.length; ++i)
+        text += (view[i] < 16 ? "0" : "") + view[i].toString(16)
+    return text
+}
+
+// A solar panel's antenna status character.
+function antennaText(status) {
+    switch (status) {
+    case "0":
+        return "Not deployed"
+    case "1":
+        return "Deployed"
+    default:
+        return "Not monitored"
+    }
+}
+
+const dataRates = [500, 1250, 2500, 5000, 12500, 25000, 50000, 125000]
+
+// A ComTxDatarate value as its bit rate.
+function dataRateText(rate) {
+    return Number.isInteger(rate) && rate >= 0 && rate < dataRates.length
+            ? dataRates[rate] + " bps" : "unknown"
+}
+
+function okText(flag) {
+    return flag ? "OK" : "NO"
+}
+
+// An acknowledged command; rssiTail closes the text after the signal level.
+function ackText(command, rssiTail) {
+    return "ID=" + command.commandId + " (RSSI=" + command.receivedRssi + rssiTail
+}
+
+// Over-current and over-voltage flags.
+function faultText(overcurrent, overvoltage, separator) {
+    return "OC=" + overcurrent + separator + "OV=" + overvoltage
+}
+
+// A motion sensor reading.
+function xyzText(reading) {
+    return "x=" + reading.x + "; y=" + reading.y + "; z=" + reading.z
+}
+
+// The current limiter of COM unit 1 or 2.
+function limiterText(status, unit) {
+    const prefix = "com" + unit
+    return "SW=" + status[prefix + "LimiterSwitch"] + " OC=" + status[prefix + "LimiterOvercurrent"]
+            + " OVR=" + status[prefix + "LimiterOverride"]
+}
+
+// Health of the units on one SPI bus of the on-board computer.
+function spiText(flash, motionSensor, rtcc) {
+    return "flash: " + okText(flash) + " mpu: " + okText(motionSensor) + " rtcc: " + okText(rtcc)
+}
+
+// Which OBC and COM units are active, counted from 1: "OBC1 | COM2".
+function activeUnitsText(boardStatus) {
+    return "OBC" + (boardStatus.activeObc + 1) + " | COM" + (boardStatus.activeCom + 1)
+}
+
+// A reading divided into its display unit; a reading the satellite's formula gives no value for
+// shows "nan".
+function scaled(reading, divisor) {
+    return reading === undefined || reading === null ? "nan" : String(reading / divisor)
+}
