@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -217,6 +218,29 @@ struct PacketsTab
         QQuickItem *item = station.find<QQuickItem>(name);
         QVERIFY(item);
         QTest::mouseClick(station.window, Qt::LeftButton, {}, centreOf(item));
+    }
+
+    QQuickItem *detailView()
+    {
+        return station.find("detailViewLoader")->property("item").value<QQuickItem *>();
+    }
+
+    // The first rows of the detail view as "description: content", top to bottom.
+    QStringList detailRows(int count)
+    {
+        QList<QQuickItem *> rows;
+        for (QQuickItem *item : descendants(detailView())) {
+            if (item->objectName() == QLatin1String("telemetryRow"))
+                rows << item;
+        }
+        std::sort(rows.begin(), rows.end(),
+                  [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        QStringList texts;
+        for (QQuickItem *row : rows.mid(0, count)) {
+            texts << row->findChild<QObject *>("descriptionLabel")->property("text").toString()
+                         + ": " + row->findChild<QObject *>("contentLabel")->property("text").toString();
+        }
+        return texts;
     }
 
     bool paneVisible() { return station.find("detailPane")->property("visible").toBool(); }
@@ -454,30 +478,40 @@ private slots:
         QTest::addColumn<QString>("satellite");
         QTest::addColumn<QVariant>("packet");
         QTest::addColumn<QString>("view");
-        QTest::addColumn<bool>("showsText");
+        QTest::addColumn<QStringList>("rows");
         using namespace t1obc;
+        const QString time = "Timestamp: 1970-01-01T00:00:07 UTC";
+        const QString signature = "Signature: 00000000000000000007";
         QTest::newRow("TARN-1 solar") << "TARN-1"
-            << record<SolarPanelTelemetryPacket>(DownlinkPacketType_Telemetry1, 1)
-            << "qrc:/packets/tarn1/SolarTelemetryView.qml" << false;
+            << record<SolarPanelTelemetryPacket>(DownlinkPacketType_Telemetry1, 7)
+            << "qrc:/packets/tarn1/SolarTelemetryView.qml"
+            << QStringList{time, signature, "ACK1: ID=0 (RSSI=-131 dBm)"};
+        QTest::newRow("HUX-1 solar") << "HUX-1"
+            << record<SolarPanelTelemetryPacket>(DownlinkPacketType_Telemetry1, 7)
+            << "qrc:/packets/hux1/SolarTelemetryView.qml"
+            << QStringList{time, signature, "ACK1: ID=0 (RSSI=-131dBm)"};
         QTest::newRow("TARN-P PCU") << "TARN-P"
-            << record<PcuTelemetryPacket>(DownlinkPacketType_Telemetry2, 1)
-            << "qrc:/packets/tarnp/PcuTelemetryView.qml" << false;
+            << record<PcuTelemetryPacket>(DownlinkPacketType_Telemetry2, 7)
+            << "qrc:/packets/tarnp/PcuTelemetryView.qml"
+            << QStringList{time, signature, "ACK1: ID=0 (RSSI=-131 dBm)"};
         QTest::newRow("TARN-1 onboard") << "TARN-1"
-            << record<OnboardTelemetryPacket>(DownlinkPacketType_Telemetry3, 1)
-            << "qrc:/packets/tarn1/OnboardTelemetryView.qml" << false;
+            << record<OnboardTelemetryPacket>(DownlinkPacketType_Telemetry3, 7)
+            << "qrc:/packets/tarn1/OnboardTelemetryView.qml" << QStringList{time, signature};
         QTest::newRow("HUX-1 onboard") << "HUX-1"
-            << record<OnboardTelemetryPacketPA>(DownlinkPacketType_Telemetry3, 1)
-            << "qrc:/packets/hux1/OnboardTelemetryView.qml" << false;
+            << record<OnboardTelemetryPacketPA>(DownlinkPacketType_Telemetry3, 7)
+            << "qrc:/packets/hux1/OnboardTelemetryView.qml" << QStringList{time, signature};
         QTest::newRow("TARN-P beacon") << "TARN-P"
-            << record<BeaconPacketPA>(DownlinkPacketType_Beacon, 1)
-            << "qrc:/packets/tarnp/BeaconView.qml" << false;
+            << record<BeaconPacketPA>(DownlinkPacketType_Beacon, 7)
+            << "qrc:/packets/tarnp/BeaconView.qml" << QStringList{time, signature};
         QTest::newRow("HUX-1 battery") << "HUX-1"
-            << record<BatteryPacketA>(DownlinkPacketType_Telemetry3_A, 1)
-            << "qrc:/packets/hux1/BatteryView.qml" << false;
-        QTest::newRow("a kind without a record: text") << "TARN-P" << QVariant(false) << "" << true;
-        QTest::newRow("a sync frame: text") << "TARN-1" << QVariant() << "" << true;
+            << record<BatteryPacketA>(DownlinkPacketType_Telemetry3_A, 7)
+            << "qrc:/packets/hux1/BatteryView.qml" << QStringList{time};
+        QTest::newRow("a kind without a record: text") << "TARN-P" << QVariant(false) << ""
+                                                       << QStringList();
+        QTest::newRow("a sync frame: text") << "TARN-1" << QVariant() << "" << QStringList();
         QTest::newRow("a view kind of no known satellite: nothing") << "UNSET"
-            << record<SolarPanelTelemetryPacket>(DownlinkPacketType_Telemetry1, 1) << "" << false;
+            << record<SolarPanelTelemetryPacket>(DownlinkPacketType_Telemetry1, 7) << ""
+            << QStringList();
     }
 
     void detailPaneShowsTheViewOfThePacketKind()
@@ -485,12 +519,15 @@ private slots:
         QFETCH(QString, satellite);
         QFETCH(QVariant, packet);
         QFETCH(QString, view);
-        QFETCH(bool, showsText);
+        QFETCH(QStringList, rows);
+        const bool showsText = view.isEmpty() && satellite != QLatin1String("UNSET");
         Station station;
         PacketsTab tab(station);
-        feed(tab.model, "only", satellite, packet, "readable text\nof the packet");
-        QTRY_VERIFY(tab.rowItem(0));
-        tab.clickRow(0);
+        feed(tab.model, "selected", satellite, packet, "readable text\nof the packet");
+        // Another packet above it, which is not the one shown.
+        feed(tab.model, "newer", satellite, record<t1obc::PcuTelemetryPacket>(t1obc::DownlinkPacketType_Telemetry2, 8));
+        QTRY_VERIFY(tab.rowItem(1));
+        tab.clickRow(1);
         QVERIFY(tab.paneVisible());
         QCOMPARE(tab.detailViewUrl(), view);
         QObject *loader = station.find("detailViewLoader");
@@ -500,6 +537,13 @@ private slots:
         if (showsText)
             QCOMPARE(tab.readableText()->property("text").toString(),
                      QStringLiteral("readable text\nof the packet"));
+        if (!view.isEmpty()) {
+            QTRY_VERIFY(tab.detailView());
+            QCOMPARE(imageOf(tab.detailView()->property("packet")), imageOf(packet));
+            QTRY_COMPARE(tab.detailRows(rows.size()), rows);
+        } else {
+            QVERIFY(!tab.detailView());
+        }
     }
 
     void selectingTheSamePacketKeepsItsView()
@@ -517,15 +561,31 @@ private slots:
         const auto shown = [&tab] { return tab.page->property("currentPacketString").toString(); };
         tab.clickRow(3);
         QCOMPARE(shown(), QStringLiteral("a"));
+        QPointer<QQuickItem> view = tab.detailView();
+        QVERIFY(view);
         tab.clickRow(2);
         QCOMPARE(tab.model->selectedRow(), 2);
         QCOMPARE(shown(), QStringLiteral("a")); // the same packet from another source
+        QCOMPARE(tab.detailView(), view.data());
+
         tab.clickRow(1);
         QCOMPARE(shown(), QStringLiteral("c")); // the same bytes read for another satellite
         QCOMPARE(tab.page->property("currentPacketSatelliteName").toString(),
                  QStringLiteral("TARN-P"));
+        QTRY_VERIFY(!view); // the TARN-1 view is replaced by the TARN-P one
+        view = tab.detailView();
+        QCOMPARE(tab.detailViewUrl(), QStringLiteral("qrc:/packets/tarnp/PcuTelemetryView.qml"));
+
         tab.clickRow(0);
         QCOMPARE(shown(), QStringLiteral("d"));
+        QCOMPARE(tab.detailViewUrl(), QStringLiteral("qrc:/packets/tarn1/PcuTelemetryView.qml"));
+        QTRY_COMPARE(tab.detailRows(1), QStringList{"Timestamp: 1970-01-01T00:00:02 UTC"});
+
+        // A packet of the same kind and satellite is shown in the view already built.
+        view = tab.detailView();
+        tab.clickRow(3);
+        QCOMPARE(tab.detailView(), view.data());
+        QTRY_COMPARE(tab.detailRows(1), QStringList{"Timestamp: 1970-01-01T00:00:01 UTC"});
     }
 
     void selectionFollowsNewRows()
