@@ -75,7 +75,7 @@ Item {
         const satelliteName = packetTableModel.getSatelliteName(row)
         if (isShown(packet, satelliteName))
             return
-        currentPacket = packet === undefined ? null : packet
+        currentPacket = packet ? packet : null
         currentPacketString = packetTableModel.readableQString(row)
         currentPacketSatelliteName = satelliteName
         updateDetailView()

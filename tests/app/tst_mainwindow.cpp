@@ -2,6 +2,7 @@
 #include "logger.h"
 #include "objectgraph.h"
 #include "packettablemodel.h"
+#include "recordvariants.h"
 #include "satellitechanger.h"
 
 #include <QApplication>
@@ -109,31 +110,11 @@ template <typename Record> QVariant record(int type, int serial)
     return QVariant::fromValue(Record::fromBytes(packetImage(type, serial)));
 }
 
-// The wire image of a record of any downlink packet kind that the main window keeps.
-QByteArray imageOf(const QVariant &packet)
-{
-    if (packet.canConvert<t1obc::SolarPanelTelemetryPacket>())
-        return packet.value<t1obc::SolarPanelTelemetryPacket>().toByteArray();
-    if (packet.canConvert<t1obc::PcuTelemetryPacket>())
-        return packet.value<t1obc::PcuTelemetryPacket>().toByteArray();
-    if (packet.canConvert<t1obc::OnboardTelemetryPacket>())
-        return packet.value<t1obc::OnboardTelemetryPacket>().toByteArray();
-    if (packet.canConvert<t1obc::OnboardTelemetryPacketPA>())
-        return packet.value<t1obc::OnboardTelemetryPacketPA>().toByteArray();
-    if (packet.canConvert<t1obc::BeaconPacket>())
-        return packet.value<t1obc::BeaconPacket>().toByteArray();
-    if (packet.canConvert<t1obc::BeaconPacketPA>())
-        return packet.value<t1obc::BeaconPacketPA>().toByteArray();
-    if (packet.canConvert<t1obc::BatteryPacketA>())
-        return packet.value<t1obc::BatteryPacketA>().toByteArray();
-    return {};
-}
-
 // One table row as the decoder emits it; the source tells rows apart.
 void feed(PacketTableModel *model, const QString &source, const QString &satellite,
           const QVariant &packet, const QString &readable = QString())
 {
-    const QByteArray image = imageOf(packet);
+    const QByteArray image = recordBytes(packet);
     model->newPacket(QStringLiteral("2024-05-01T12:00:00Z"), source, QStringLiteral("Telemetry"),
                      QStringLiteral("PRE-DECODED"), QString::fromLatin1(image.right(10).toHex().toUpper()),
                      satellite, QString::fromLatin1(image.toHex().toUpper()), readable, packet, -97);
@@ -150,7 +131,7 @@ QMap<QString, QByteArray> slotImages(QObject *window)
 {
     QMap<QString, QByteArray> images;
     for (const QString &slot : telemetrySlots)
-        images.insert(slot, imageOf(window->property(slot.toLatin1().constData())));
+        images.insert(slot, recordBytes(window->property(slot.toLatin1().constData())));
     return images;
 }
 
@@ -539,7 +520,7 @@ private slots:
                      QStringLiteral("readable text\nof the packet"));
         if (!view.isEmpty()) {
             QTRY_VERIFY(tab.detailView());
-            QCOMPARE(imageOf(tab.detailView()->property("packet")), imageOf(packet));
+            QCOMPARE(recordBytes(tab.detailView()->property("packet")), recordBytes(packet));
             QTRY_COMPARE(tab.detailRows(rows.size()), rows);
         } else {
             QVERIFY(!tab.detailView());
@@ -702,7 +683,7 @@ private slots:
         for (int i = 0; i < telemetrySlots.size(); ++i) {
             const QVariant packet = station.window->property(telemetrySlots[i].toLatin1().constData());
             QCOMPARE(packet.userType(), types[i]);
-            QCOMPARE(imageOf(packet).mid(1), QByteArray(127, '\0'));
+            QCOMPARE(recordBytes(packet).mid(1), QByteArray(127, '\0'));
         }
     }
 
@@ -743,7 +724,7 @@ private slots:
         station.window->setProperty("currentSatellite", currentSatellite);
         QMap<QString, QByteArray> expected = slotImages(station.window);
         if (!slot.isEmpty())
-            expected[slot] = imageOf(packet);
+            expected[slot] = recordBytes(packet);
         feed(station.packetTable(), "a", "any", packet);
         QCOMPARE(slotImages(station.window), expected);
     }
