@@ -16,6 +16,7 @@ Item {
     property string currentPacketSatelliteName: ""
 
     property int margin: 10
+    // As dragged; the pane keeps it within its limits.
     property real detailPaneWidth: 420
     readonly property int minimumPaneWidth: 200
 
@@ -105,10 +106,6 @@ Item {
             detailViewLoader.item.packet = currentPacket
     }
 
-    function setDetailPaneWidth(width) {
-        detailPaneWidth = Math.max(minimumPaneWidth, Math.min(width, Window.width - minimumPaneWidth))
-    }
-
     Component.onCompleted: {
         if (packetTableModel.selectedRow !== -1)
             table.currentIndex = packetTableModel.selectedRow
@@ -166,7 +163,9 @@ Item {
         id: detailPane
         objectName: "detailPane"
         anchors { right: parent.right; top: parent.top; bottom: parent.bottom; margins: packetPage.margin }
-        width: packetPage.detailPaneWidth
+        // Between 200 and the window width - 200, also when the window is made narrower.
+        width: Math.max(packetPage.minimumPaneWidth,
+                        Math.min(packetPage.detailPaneWidth, packetPage.Window.width - packetPage.minimumPaneWidth))
         visible: packetTableModel.selectedRow !== -1
 
         MouseArea {
@@ -182,7 +181,7 @@ Item {
             }
             onPositionChanged: function (mouse) {
                 if (pressed)
-                    packetPage.setDetailPaneWidth(pressWidth + pressX - mapToItem(packetPage, mouse.x, 0).x)
+                    packetPage.detailPaneWidth = pressWidth + pressX - mapToItem(packetPage, mouse.x, 0).x
             }
         }
 

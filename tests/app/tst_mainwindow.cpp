@@ -665,8 +665,12 @@ private slots:
         QCOMPARE(pane->width(), 470.0);
         drag(paneResizer, 400);
         QCOMPARE(pane->width(), 200.0);
+        station.window->resize(1200, station.window->height());
+        QTRY_VERIFY(centreOf(paneResizer).x() > 800); // the page has followed the window
         drag(paneResizer, 10 - centreOf(paneResizer).x());
-        QCOMPARE(pane->width(), station.window->width() - 200.0);
+        QCOMPARE(pane->width(), 1000.0);
+        station.window->resize(800, station.window->height());
+        QTRY_COMPARE(pane->width(), 600.0);
     }
 
     void emptyPacketsFillTheTelemetrySlotsAtStart()
