@@ -9,12 +9,14 @@
 #include "obcregistration.h"
 #include "packetdecoder.h"
 #include "packethelper.h"
+#include "packettablemodel.h"
 #include "satellitechanger.h"
 #include "settingsholder.h"
 #include "settingsproxy.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 
@@ -61,7 +63,11 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_packetHelper = new t1obc::PacketHelper(QCoreApplication::instance());
+    m_packetTableModel =
+        new PacketTableModel(QGuiApplication::clipboard(), QCoreApplication::instance());
     m_decoderChain = std::make_unique<DecoderChain>(m_folders, *m_satelliteChanger);
+    QObject::connect(m_decoderChain->decoder(), &PacketDecoder::newPacket, m_packetTableModel,
+                     &PacketTableModel::newPacket);
     publishObjects();
 }
 
@@ -82,6 +88,7 @@ void ObjectGraph::publishObjects()
     context->setContextProperty(QStringLiteral("settingsHandler"), m_settingsProxy.get());
     context->setContextProperty(QStringLiteral("gndIp"), m_groundStation.ip);
     context->setContextProperty(QStringLiteral("gndPort"), m_groundStation.port);
+    context->setContextProperty(QStringLiteral("packetTableModel"), m_packetTableModel);
     context->setContextProperty(QStringLiteral("packetDecoder"), m_decoderChain->decoder());
     context->setContextProperty(QStringLiteral("messageProxy"), &MessageProxy::instance());
     context->setContextProperty(QStringLiteral("deviceDiscovery"), m_deviceDiscovery.get());

@@ -10,6 +10,7 @@
 class DecoderChain;
 class DeviceDiscovery;
 class EventFilter;
+class PacketTableModel;
 class QQmlApplicationEngine;
 class SatelliteChanger;
 class SettingsHolder;
@@ -50,5 +51,6 @@ private:
     std::unique_ptr<SatelliteChanger> m_satelliteChanger;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     t1obc::PacketHelper *m_packetHelper = nullptr; // owned by the application object
+    PacketTableModel *m_packetTableModel = nullptr; // owned by the application object
     std::unique_ptr<DecoderChain> m_decoderChain;
 };

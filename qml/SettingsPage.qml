@@ -104,14 +104,18 @@ ScrollView {
                     ButtonGroup { id: packetPositionGroup }
                     RadioButton {
                         id: packetsAtTop
+                        objectName: "packetsAtTopButton"
                         text: "Top"
                         checked: true
                         ButtonGroup.group: packetPositionGroup
+                        onCheckedChanged: if (checked) packetTableModel.insertAtEnd = false
                     }
                     RadioButton {
                         id: packetsAtBottom
+                        objectName: "packetsAtBottomButton"
                         text: "Bottom"
                         ButtonGroup.group: packetPositionGroup
+                        onCheckedChanged: if (checked) packetTableModel.insertAtEnd = true
                     }
                 }
 

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Dialogs 1.3 as Dialogs
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.15
+import t1obc 1.0
 
 ApplicationWindow {
     id: mainWindow
@@ -13,6 +14,21 @@ ApplicationWindow {
     property int currentSatellite: 0
     property int lastDatarate: 5000
     property int lastPacketLength: 333
+
+    // The last telemetry packet of each kind per satellite, for the subsystem status views.
+    property var lastTelemetry1packet_tarn1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry1, 0)
+    property var lastTelemetry2packet_tarn1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry2, 0)
+    property var lastTelemetry3packet_tarn1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3, 0)
+    property var lastTelemetry4packet_tarn1: Packet.createDownlink(OBC.DownlinkPacketType_Beacon, 0)
+    property var lastTelemetry1packet_tarnp: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry1, 1)
+    property var lastTelemetry2packet_tarnp: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry2, 1)
+    property var lastTelemetry3packet_tarnp: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3, 1)
+    property var lastTelemetry4packet_tarnp: Packet.createDownlink(OBC.DownlinkPacketType_Beacon, 1)
+    property var lastTelemetry1packet_hux1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry1, 2)
+    property var lastTelemetry2packet_hux1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry2, 2)
+    property var lastTelemetry3packet_hux1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3, 2)
+    property var lastTelemetry4packet_hux1: Packet.createDownlink(OBC.DownlinkPacketType_Beacon, 2)
+    property var lastTelemetry5packet_hux1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3_A, 2)
 
     title: "TARN-1 GND Client Software"
     visible: true
@@ -34,6 +50,29 @@ ApplicationWindow {
             break
         default:
             exitDialog.open()
+        }
+    }
+
+    Connections {
+        target: packetTableModel
+
+        // The packet takes the slot of its kind for the selected satellite.
+        function onPacketAdded(packet) {
+            if (!packet)
+                return
+            const suffixes = ["tarn1", "tarnp", "hux1"]
+            const slots = {
+                [OBC.DownlinkPacketType_Telemetry1]: 1,
+                [OBC.DownlinkPacketType_Telemetry2]: 2,
+                [OBC.DownlinkPacketType_Telemetry3]: 3,
+                [OBC.DownlinkPacketType_Beacon]: 4
+            }
+            if (mainWindow.currentSatellite === 2)
+                slots[OBC.DownlinkPacketType_Telemetry3_A] = 5
+            const slot = slots[packet.packetType]
+            const suffix = suffixes[mainWindow.currentSatellite]
+            if (slot !== undefined && suffix !== undefined)
+                mainWindow["lastTelemetry" + slot + "packet_" + suffix] = packet
         }
     }
 
@@ -139,6 +178,8 @@ ApplicationWindow {
             objectName: "tabBar"
             Layout.fillWidth: true
             currentIndex: 0
+            // The Packets tab is built when first shown and kept from then on.
+            onCurrentIndexChanged: if (currentIndex === 1) packetPageLoader.active = true
 
             Repeater {
                 model: ["Settings", "Packets", "Status"]
@@ -165,6 +206,14 @@ ApplicationWindow {
             waterfallMenuItem: waterfallMenuItem
             commandMenuItem: commandMenuItem
         }
+        Loader {
+            id: packetPageLoader
+            objectName: "packetPageLoader"
+            anchors.fill: parent
+            active: false
+            visible: tabBar.currentIndex === 1
+            source: "PacketPage.qml"
+        }
     }
 
     footer: Column {
@@ -188,6 +237,11 @@ ApplicationWindow {
                 Label { objectName: "packetLengthLabel"; text: "Packet length: " + mainWindow.lastPacketLength }
             }
             Item { Layout.fillWidth: true; height: 1 }
+            Label {
+                objectName: "packetsReceivedLabel"
+                Layout.rightMargin: mainWindow.margin
+                text: "Packets received: " + packetTableModel.currentPPS
+            }
         }
     }
 
