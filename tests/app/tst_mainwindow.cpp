@@ -362,6 +362,25 @@ private slots:
         QCOMPARE(text->property("text").toString(), QString());
     }
 
+    void typedPacketReachesTheTableThroughTheDecoder()
+    {
+        Station station({{"Misc/satelliteIndex", 1}});
+        QQmlContext *context = station.graph->engine().rootContext();
+        auto *model = qvariant_cast<PacketTableModel *>(context->contextProperty("packetTableModel"));
+        auto *decoder = qvariant_cast<QObject *>(context->contextProperty("packetDecoder"));
+        const QString hex = QString::fromLatin1(packetImage(3, 7).toHex().toUpper());
+        QMetaObject::invokeMethod(decoder, "manualPacketInput", Q_ARG(QString, "MANUAL"),
+                                  Q_ARG(QString, hex));
+        QTRY_COMPARE(model->rowCount(), 1);
+        const QModelIndex row = model->index(0, 0);
+        QCOMPARE(row.data(259).toString(), QStringLiteral("Telemetry 3/4"));
+        QCOMPARE(row.data(260).toString(), QStringLiteral("PRE-DECODED"));
+        QCOMPARE(row.data(262).toString(), QStringLiteral("TARN-P"));
+        QCOMPARE(row.data(263).toString(), hex);
+        QCOMPARE(row.data(264).userType(), qMetaTypeId<t1obc::OnboardTelemetryPacketPA>());
+        QVERIFY(model->readableQString(0).contains(QStringLiteral(" === Telemetry3 ===")));
+    }
+
     void packetsTabIsBuiltWhenFirstShownAndKept()
     {
         Station station;
