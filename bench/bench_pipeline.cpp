@@ -1,6 +1,6 @@
 // Packets per second through the whole decoder pipeline as the program runs it: handed over from
-// the main thread, decoded in the decoder's thread, and each row delivered back to a receiver of
-// newPacket in the main thread. Plus the resident memory after 10 000 packets.
+// the main thread, decoded in the decoder's thread, and each row delivered back to the packet
+// table in the main thread. Plus the resident memory after 10 000 packets.
 //
 // Log messages are discarded (the RA2048 frames each end in one): the numbers are the pipeline's,
 // not the terminal's. The packets file is written as in the program, into a temporary folder.
@@ -8,6 +8,7 @@
 #include "decoderchain.h"
 #include "downlinkframes.h"
 #include "packetdecoder.h"
+#include "packettablemodel.h"
 #include "satellitechanger.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ namespace {
 
 using namespace DownlinkFrames;
 
-// Counts the rows that reach the main thread; hands frames over as a receiver does.
+// Counts the rows that reach the packet table; hands frames over as a receiver does.
 class PipelineEnd : public QObject
 {
     Q_OBJECT
@@ -37,12 +38,13 @@ signals:
     void frameReceived(const QDateTime &timestamp, const QString &source, const QString &hex);
 };
 
-// The decoder thread and decoder of the program, for TARN-1, with a row counter at the end.
+// The decoder thread, decoder and packet table of the program, for TARN-1, with a row counter.
 struct Pipeline
 {
     QTemporaryDir folder;
     SatelliteChanger satelliteChanger;
     std::unique_ptr<DecoderChain> chain;
+    PacketTableModel table{nullptr, nullptr}; // never copies, so needs no clipboard
     PipelineEnd end;
 
     Pipeline()
@@ -51,8 +53,9 @@ struct Pipeline
         folders.logs = folder.path() + QLatin1Char('/');
         folders.downloads = folders.logs;
         chain = std::make_unique<DecoderChain>(folders, satelliteChanger);
-        QObject::connect(chain->decoder(), &PacketDecoder::newPacket, &end,
-                         &PipelineEnd::newPacket);
+        QObject::connect(chain->decoder(), &PacketDecoder::newPacket, &table,
+                         &PacketTableModel::newPacket);
+        QObject::connect(&table, &PacketTableModel::packetAdded, &end, &PipelineEnd::newPacket);
         QObject::connect(&end, &PipelineEnd::frameReceived, chain->decoder(),
                          &PacketDecoder::decodablePacketReceived);
         satelliteChanger.changeToTARN1();
