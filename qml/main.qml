@@ -317,6 +317,10 @@ ApplicationWindow {
                 ScrollView {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    background: Rectangle {
+                        color: manualInputDialog.palette.base
+                        border.color: manualInputDialog.palette.mid
+                    }
 
                     TextArea {
                         id: packetText

@@ -23,9 +23,11 @@ satellite() { # name label body-colour
 satellite tarn_1.png "TARN-1" '#c8ccd2'
 satellite tarn_p.png "TARN-P" '#d9c9a3'
 
-# The emblem: an orbit around the Earth with the satellite on it, on black, without text.
-convert -size 256x256 xc:black \
-  -fill '#2a6fdb' -stroke none -draw 'circle 128,128 128,78' \
-  -fill none -stroke '#e8e8e8' -strokewidth 4 -draw 'ellipse 128,128 110,45 0,360' \
-  -fill '#f2b632' -stroke '#f2b632' -draw 'rectangle 226,116 246,140' \
+# The emblem: the satellite on its orbit around the Earth, drawn in black on a transparent
+# background and without text, so it can lie faintly behind other content.
+convert -size 256x256 xc:none \
+  -fill none -stroke black -strokewidth 6 -draw 'circle 128,128 128,80' \
+  -strokewidth 5 -draw 'ellipse 128,128 112,44 0,360' \
+  -fill black -stroke black -draw 'rectangle 226,114 248,142' \
+  -draw 'line 237,114 237,100' \
   "$out/tarn_art_notext_black.png"
