@@ -207,8 +207,9 @@ int gatherBit(FskDemod *demod, int bit, int32_t &count, int bitA, int bitB, int 
     const int result = count % 8 == 0 ? s.byte : -1;
     if (count < 8 * packetLength)
         return result;
-    s.mode = 0;
-    count = 0;
+    // The registers stood still while gathering; the other phase's may hold all but the last
+    // bit of the sync word seen before the packet, and one bit would complete it.
+    slicerRestartHunt(demod);
     huntStep(demod, bitA, bitB);
     return result;
 }
@@ -233,6 +234,8 @@ int slicerPush(FskDemod *demod, float dA, float meanA, float dB, float meanB, in
 
 void slicerRestartHunt(FskDemod *demod)
 {
+    demod->slicer.regA = 0;
+    demod->slicer.regB = 0;
     demod->slicer.mode = 0;
     demod->slicer.countA = 0;
     demod->slicer.countB = 0;

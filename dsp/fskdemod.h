@@ -137,6 +137,8 @@ FskDiscOutput discPush(FskDemod *demod, FskComplex w);
 // second). Returns a finished byte 0..255 or -1. packetLength (bytes) is read anew on every call.
 int slicerPush(FskDemod *demod, float dA, float meanA, float dB, float meanB, int packetLength);
 
-// Abandons the packet being gathered: back to hunting with both bit counts cleared. The shift
-// registers are kept, as after a packet's last bit.
+// Ends the packet being gathered: back to hunting with both bit counts and both shift registers
+// cleared, so that a new sync word needs 16 new bits. slicerPush does the same after a packet's
+// last bit (a register left standing while the other phase gathered may hold 15 bits of the
+// sync word it saw, and one more bit would start a packet of noise).
 void slicerRestartHunt(FskDemod *demod);

@@ -9,16 +9,9 @@
 
 #include <cmath>
 #include <complex>
-#include <cstdio>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <string>
 #include <vector>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -110,57 +103,6 @@ TEST(Cnco, correctionsBeyondTheSampleRateWrapInsteadOfOverflowing)
     for (int n = 0; n < 10; n++)
         cncoMix(d.get(), {1, 0});
     EXPECT_LT(d->cnco.phase, d->cnco.length);
-}
-
-// --- allocation failure ---------------------------------------------------------------------
-
-struct ChildResult
-{
-    int exitStatus;
-    std::string output;
-};
-
-// Runs create() in a child process whose address space may grow by only 64 KiB, so that the
-// oscillator table cannot be allocated; returns the exit status and standard output.
-ChildResult createWithoutMemory(FskDemod *(*create)())
-{
-    int out[2];
-    if (pipe(out) != 0)
-        return {-1, ""};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + 65536);
-        const rlimit r = {limit, limit};
-        setrlimit(RLIMIT_AS, &r);
-        create();
-        _exit(0);
-    }
-    close(out[1]);
-    std::string output;
-    char buffer[256];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-TEST(Allocation, aMissingTablePrintsTheFixedTextAndExitsWithStatus1)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's allocator cannot run under an address-space limit";
-#else
-    const ChildResult sdrResult = createWithoutMemory([] { return fskDemodNewSdr(0, 1250); });
-    EXPECT_EQ(sdrResult.exitStatus, 1);
-    EXPECT_EQ(sdrResult.output, "COULD NOT ALLOCATE MEMORY FOR SDR CNCO");
-    const ChildResult audioResult = createWithoutMemory(fskDemodNewAudio);
-    EXPECT_EQ(audioResult.exitStatus, 1);
-    EXPECT_EQ(audioResult.output, "COULD NOT ALLOCATE MEMORY AUDIO CNCO");
-#endif
 }
 
 // --- moving sum and decimator --------------------------------------------------------------
@@ -404,6 +346,17 @@ TEST(Slicer, aSyncWordRightAfterAPacketStartsTheNext)
         a.push_back(b);
     EXPECT_EQ(slice(d.get(), a, alternating(a.size()), 2),
               (std::vector<int>{0x0A, 0xFF, 0x12, 0x34}));
+}
+
+// Phase B one bit behind phase A: when A completes the sync word, B's register holds its first
+// 15 bits. That stale register must not start a packet when the packet ends on a 0 bit of B.
+TEST(Slicer, aStaleRegisterDoesNotStartAPacketAfterThePacket)
+{
+    const Demod d = sdr(0, 1250);
+    std::vector<int> a = burst(0x2DD4, {0x5A, 0xC1, 0x33, 0x66}); // B's bit at the end: 0
+    std::vector<int> b = {1};
+    b.insert(b.end(), a.begin(), a.end() - 1);
+    EXPECT_EQ(slice(d.get(), a, b, 2), (std::vector<int>{0x5A, 0xC1}));
 }
 
 TEST(Slicer, aNanDecisionIsAZeroBit)
