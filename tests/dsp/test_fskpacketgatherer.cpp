@@ -2,6 +2,7 @@
 // packet is being gathered, exact bit timing over a long packet on the audio path, and the
 // RTL-SDR byte conversion.
 
+#include "fec_test_random.h"
 #include "fskreceivers.h"
 #include "fsktransmitter.h"
 
@@ -14,10 +15,7 @@ namespace {
 std::vector<uint8_t> randomBytes(size_t size, uint32_t seed)
 {
     std::mt19937 rng(seed);
-    std::vector<uint8_t> bytes(size);
-    for (uint8_t &b : bytes)
-        b = static_cast<uint8_t>(rng());
-    return bytes;
+    return random_bytes(rng, size);
 }
 
 // Two raw 40-byte frames at 12500 bit/s without noise, 50 ms apart.
@@ -132,7 +130,6 @@ TEST(Gatherer, aLongAudioFrameWithFractionalSamplesPerBitArrivesWhole)
 {
     TxSettings settings;
     settings.output = TxOutput::Audio;
-    settings.ebN0Db = 16;
     std::string error;
     const TxPlan plan = txPlan({{txModeByName("raw"), 1250, randomBytes(4100, 3)}}, settings, &error);
     std::vector<int16_t> samples = txAudioSamples(txRender(plan, settings));

@@ -4,6 +4,7 @@
 // 1250 bit/s on the audio path.
 
 #include "downlinkcheck.h"
+#include "fec_test_random.h"
 #include "fskreceivers.h"
 #include "fsktransmitter.h"
 
@@ -18,10 +19,7 @@ namespace {
 std::vector<uint8_t> randomPacket(size_t size, uint32_t seed)
 {
     std::mt19937 rng(seed);
-    std::vector<uint8_t> bytes(size);
-    for (uint8_t &b : bytes)
-        b = static_cast<uint8_t>(rng());
-    return bytes;
+    return random_bytes(rng, size);
 }
 
 // A receiver takes a new rate and length at its next buffer (131072 SDR samples) or block (one
