@@ -121,7 +121,7 @@ Result measure(const Config &c, double ebN0Db, int packets, double index)
 int main(int argc, char **argv)
 {
     const int packets = argc > 1 ? std::atoi(argv[1]) : 200;
-    const double index = argc > 2 ? std::atof(argv[2]) : 1.0;
+    const double index = argc > 2 ? std::atof(argv[2]) : TxSettings().modulationIndex;
     const Config configs[] = {{"AO40Short 1250 bit/s audio", TxOutput::Audio, "ao40short", 1250},
                               {"AO40Short 1250 bit/s SDR", TxOutput::Iq, "ao40short", 1250},
                               {"RA256 12500 bit/s SDR", TxOutput::Iq, "ra256", 12500}};

@@ -5,10 +5,14 @@
 // included), a carrier offset and a linear Doppler ramp.
 //
 // Tones: bit 1 is the upper tone, bit 0 the lower, at +-h x R / 2 around the centre (R the
-// burst's data rate, h the modulation index, default 1: tone spacing equal to the data rate,
-// the orthogonal spacing of non-coherent FSK, and a quarter turn of phase per half bit, where the
-// demodulator's half-bit discriminator is most sensitive). The centre is 0 Hz for IQ and 1500 Hz
-// for audio, plus the offset and the Doppler ramp.
+// burst's data rate, h the modulation index, so the tone spacing is h x R). Default h = 1: the
+// orthogonal spacing of non-coherent FSK (the reference curve 0.5 exp(-Eb/2N0) assumes it), a
+// quarter turn per half bit where the demodulator's half-bit discriminator is most sensitive.
+// The one-bit moving sum keeps only 0.64 of a tone at 0.5 R (0.81 at 0.35 R): bench/
+// fsk_sensitivity measures h = 0.7 2 to 3 dB better at 1250 and 12500 bit/s, but at 50000 bit/s
+// (uneven half-bit dumps) it loses frames that h = 1 receives. The centre is 0 Hz for IQ and
+// 1500 Hz for audio (tones at 875 and 2125 Hz at 1250 bit/s), plus the offset and the Doppler
+// ramp.
 //
 // Eb/N0: Eb is the energy of one channel bit of the coded frame at its own data rate (the signal
 // power divided by that rate); N0 is the one-sided noise density. Complex baseband of amplitude A
