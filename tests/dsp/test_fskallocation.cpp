@@ -14,6 +14,7 @@
 
 namespace {
 
+#if !defined(__SANITIZE_ADDRESS__)
 struct ChildResult
 {
     int exitStatus;
@@ -48,6 +49,8 @@ ChildResult createWithoutMemory(FskDemod *(*create)())
     waitpid(child, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
+
+#endif
 
 TEST(Allocation, aMissingTablePrintsTheFixedTextAndExitsWithStatus1)
 {
