@@ -6,7 +6,7 @@
 // not the terminal's. The packets file is written as in the program, into a temporary folder.
 
 #include "decoderchain.h"
-#include "downlinkframes.h"
+#include "decoderframes.h"
 #include "packetdecoder.h"
 #include "packettablemodel.h"
 #include "satellitechanger.h"

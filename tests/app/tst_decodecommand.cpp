@@ -1,6 +1,6 @@
 // `tarngnd-cli decode` run as a process, on the fixture and on standard input.
 
-#include "downlinkframes.h"
+#include "decoderframes.h"
 
 #include <QtTest>
 

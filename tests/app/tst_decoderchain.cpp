@@ -1,7 +1,7 @@
 // The decoder in its thread as start-up builds it, following the satellite selection.
 
 #include "decoderchain.h"
-#include "downlinkframes.h"
+#include "decoderframes.h"
 #include "messagecapture.h"
 #include "packetdecoder.h"
 #include "satellitechanger.h"

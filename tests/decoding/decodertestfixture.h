@@ -1,6 +1,6 @@
 #pragma once
 
-#include "downlinkframes.h"
+#include "decoderframes.h"
 #include "packetdecoder.h"
 
 #include <QSignalSpy>

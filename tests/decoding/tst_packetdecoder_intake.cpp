@@ -1,7 +1,7 @@
 // Intake, packets file, sync frames, transmission modes and the sync timeout of the packet decoder.
 
 #include "decodertestfixture.h"
-#include "downlinkframes.h"
+#include "decoderframes.h"
 #include "messagecapture.h"
 #include "syncframe.h"
 

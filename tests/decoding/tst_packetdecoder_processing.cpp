@@ -2,7 +2,7 @@
 // upload entries, manual input, and the whole chain from coded frames.
 
 #include "decodertestfixture.h"
-#include "downlinkframes.h"
+#include "decoderframes.h"
 #include "downlinkpackets.h"
 #include "messagecapture.h"
 #include "obcregistration.h"

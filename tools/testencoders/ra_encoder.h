@@ -1,6 +1,6 @@
 #pragma once
 // Test-only encoder of the repeat-accumulate code, as the satellite computes it. The ground
-// station itself never encodes: only tests link this.
+// station itself never encodes: only tests, benchmarks and the test transmitter link this.
 
 #include <cstdint>
 #include <vector>

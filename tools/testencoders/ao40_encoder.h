@@ -1,6 +1,7 @@
 #pragma once
 // Test-only encoder of the two AO-40 formats, built from their definitions so that the decoders
-// can be checked against it. The ground station itself never encodes: only tests link this.
+// can be checked against it and the test transmitter can send them. The ground station itself
+// never encodes: only tests, benchmarks and the test transmitter link this.
 //
 // Channel bits are values 0 or 1, one per byte, in transmission order.
 

@@ -1,0 +1,89 @@
+// Speed of the FSK demodulator: seconds of signal demodulated per CPU second on one core
+// (counter "x_realtime"), for the RTL-SDR path (unsigned 8-bit IQ at 250000 samples/s, in the
+// library's 262144-byte buffers) and the sound-card path (16-bit audio at 44100 Hz in blocks of
+// 4410 samples). The recordings come from the test transmitter: sync frame and coded frame with
+// noise at 10 dB Eb/N0, so the slicer hunts and gathers as on the air.
+
+#include "fskaudiofeeder.h"
+#include "fskdemod.h"
+#include "fskpacketgatherer.h"
+#include "fsktransmitter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+TxSignal recording(TxOutput output, int rate, const char *mode)
+{
+    TxSettings settings;
+    settings.output = output;
+    settings.ebN0Db = 10;
+    const TxModeInfo *info = txModeByName(mode);
+    std::string error;
+    const TxPlan plan = txPlan(
+        {{info, rate, std::vector<uint8_t>(static_cast<size_t>(info->dataBytes), 0x5A)}}, settings,
+        &error);
+    return txRender(plan, settings);
+}
+
+void setRealTimeCounter(benchmark::State &state, double secondsPerIteration)
+{
+    state.counters["x_realtime"] = benchmark::Counter(
+        secondsPerIteration * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_sdr_demodulate(benchmark::State &state)
+{
+    const int rate = static_cast<int>(state.range(0));
+    const std::vector<uint8_t> iq = txIqU8Samples(recording(TxOutput::Iq, rate, "ra256"));
+    std::unique_ptr<FskDemod, decltype(&fskDemodFree)> demod(fskDemodNewSdr(0, rate),
+                                                             fskDemodFree);
+    FskPacketGatherer gatherer(70);
+    std::vector<FskPacket> packets;
+    constexpr size_t buffer = 262144;
+    for (auto _ : state) {
+        for (size_t offset = 0; offset < iq.size(); offset += buffer)
+            gatherer.pushIq8(demod.get(), iq.data() + offset, std::min(buffer, iq.size() - offset),
+                             packets);
+        packets.clear();
+    }
+    setRealTimeCounter(state, static_cast<double>(iq.size() / 2) / FSK_SDR_SAMPLE_RATE);
+}
+BENCHMARK(BM_sdr_demodulate)->Arg(1250)->Arg(12500)->Arg(50000)->Arg(125000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_audio_demodulate(benchmark::State &state)
+{
+    const std::vector<int16_t> samples =
+        txAudioSamples(recording(TxOutput::Audio, 1250, "ao40short"));
+    std::unique_ptr<FskDemod, decltype(&fskDemodFree)> demod(fskDemodNewAudio(), fskDemodFree);
+    FskPacketGatherer gatherer(70);
+    FskAudioFeeder feeder;
+    std::vector<FskPacket> packets;
+    constexpr size_t block = 4410;
+    for (auto _ : state) {
+        for (size_t offset = 0; offset < samples.size(); offset += block)
+            feeder.push(demod.get(), gatherer, samples.data() + offset,
+                        std::min(block, samples.size() - offset), packets);
+        packets.clear();
+    }
+    setRealTimeCounter(state, static_cast<double>(samples.size()) / FSK_AUDIO_INPUT_RATE);
+}
+BENCHMARK(BM_audio_demodulate)->Unit(benchmark::kMillisecond);
+
+// A new Doppler correction rebuilds the 250000-entry table.
+void BM_cnco_retune(benchmark::State &state)
+{
+    std::unique_ptr<FskDemod, decltype(&fskDemodFree)> demod(fskDemodNewSdr(0, 1250),
+                                                             fskDemodFree);
+    int df = 0;
+    for (auto _ : state)
+        cncoRetune(demod.get(), ++df % 2000 - 1000);
+}
+BENCHMARK(BM_cnco_retune)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,144 @@
+#pragma once
+// FskDemod: the non-coherent two-tone FSK demodulator behind both receive paths (sound card and
+// RTL-SDR). A plain record with free functions, single precision, buffers from the C allocator.
+//
+// Each complex input sample passes, in order:
+//   1. cncoMix     - the oscillator moves the signal's centre frequency to 0 Hz;
+//   2. avgPush     - running sum over one bit;
+//   3. avgDecPush  - integrate and dump to two outputs per bit;
+//   4. discPush    - cross-product discriminator with a slow mean;
+//   5. slicerPush  - called by the front end once per pair of discriminator outputs: hunts the
+//                    sync word 0x2DD4 on both sample phases, then gathers the packet's bytes.
+// FskPacketGatherer runs this chain for the front ends.
+//
+// An instance belongs to one thread; nothing here locks or keeps global state. When a buffer
+// cannot be allocated the process prints a fixed text on standard output (no line end) and
+// exits with status 1.
+
+#include <cstdint>
+
+// One complex sample: a pair of 32-bit floats.
+struct FskComplex
+{
+    float re;
+    float im;
+};
+
+// One discriminator output: the value and the slow mean it is compared against.
+struct FskDiscOutput
+{
+    float d;
+    float mean;
+};
+
+enum class FskInstance : uint8_t { Sdr, Audio };
+
+constexpr int32_t FSK_SDR_SAMPLE_RATE = 250000;  // Hz
+constexpr int32_t FSK_AUDIO_SAMPLE_RATE = 42500; // Hz, after resampleAudioBlock
+constexpr int32_t FSK_AUDIO_INPUT_RATE = 44100;  // Hz, sound-card samples
+constexpr int32_t FSK_AUDIO_DATA_RATE = 1250;    // bit/s
+constexpr int32_t FSK_AUDIO_CORRECTION = 1500;   // Hz, centre of the audio tones
+constexpr int32_t FSK_DEFAULT_DATA_RATE = 1250;  // bit/s
+constexpr uint16_t FSK_SYNC_WORD = 0x2DD4;       // first bit on air is the most significant
+
+// Only at this rate the half-bit lengths do not divide evenly (5 samples per bit): the
+// decimator then alternates dumps of 2 and 3 samples, exactly two outputs per bit.
+constexpr int32_t FSK_ALTERNATING_DUMP_RATE = 50000;
+
+struct FskDemod
+{
+    FskInstance instance; // chooses the allocation-failure texts
+
+    struct
+    {
+        int32_t length;    // table entries = sample rate in Hz: one table step is 1 Hz
+        int32_t step;      // entries advanced per sample = |correction| in Hz, below length
+        FskComplex *table; // one period of the complex exponential
+        int32_t phase;     // current table index, below length
+    } cnco;
+
+    struct
+    {
+        int32_t length;     // samples per bit = sample rate / data rate
+        FskComplex *buffer; // last `length` inputs
+        float sumRe;        // running sums of buffer, carried from sample to sample
+        float sumIm;
+        int32_t index; // next slot to overwrite
+    } avg;
+
+    struct
+    {
+        int32_t length;     // samples per half bit = sample rate / (2 x data rate)
+        FskComplex *buffer; // inputs since the last output (room for length + 1)
+        int32_t index;      // entries held
+        int32_t dumpLength; // entries summed into the next output: length, or length + 1 on
+                            // every second dump at FSK_ALTERNATING_DUMP_RATE
+        bool alternating;   // dumps alternate between length and length + 1
+    } avgDec;
+
+    struct
+    {
+        float prevRe; // previous decimated sample
+        float prevIm;
+        float mean; // first-order average of d, weight 1/64
+    } disc;
+
+    struct
+    {
+        uint16_t regA; // sync shift registers of sample phase A and B
+        uint16_t regB;
+        uint8_t mode;   // 0 hunting, 1 gathering on phase A, 2 gathering on phase B
+        int32_t countA; // bits gathered in the current packet, per phase
+        int32_t countB;
+        uint8_t byte; // byte being assembled, most significant bit first
+    } slicer;
+};
+
+// SDR instance: 250000 samples/s, correction df in Hz (a component at +df Hz is moved to 0 Hz),
+// dataRate in bit/s. A rate outside 1..125000 bit/s is replaced by 1250.
+FskDemod *fskDemodNewSdr(int df, int dataRate);
+
+// Audio instance: 42500 samples/s, correction +1500 Hz, 1250 bit/s, all fixed.
+FskDemod *fskDemodNewAudio();
+
+// Frees the three buffers and the record; null is accepted.
+void fskDemodFree(FskDemod *demod);
+
+// Rebuilds the oscillator table for a new correction df (Hz) and keeps the phase. Mixing
+// multiplies by e^(-j 2 pi df n / length) whatever the sign; df is taken modulo the sample rate.
+void cncoRetune(FskDemod *demod, int df);
+
+// SDR instance: new one-bit and half-bit lengths for dataRate (bit/s). The moving sum restarts
+// from zero, the decimator from empty; oscillator, discriminator and slicer keep their state.
+// Returns false and changes nothing for a rate outside 1..125000 bit/s.
+bool fskDemodSetDataRate(FskDemod *demod, int dataRate);
+
+// A 16-bit audio sample as the complex value (s / 32768, 0).
+FskComplex sampleFromInt16(int16_t s);
+
+// Nearest-sample decimation of one second of audio, 44100 Hz to 42500 Hz, without filtering:
+// in[44100] -> out[42500]; every output is written.
+void resampleAudioBlock(const FskComplex *in, FskComplex *out);
+
+// Step 1: x times the oscillator; advances the phase.
+FskComplex cncoMix(FskDemod *demod, FskComplex x);
+
+// Step 2: the running sums over the last avg.length inputs (not divided by the length).
+FskComplex avgPush(FskDemod *demod, FskComplex x);
+
+// Step 3: true when *out holds a new output, the sum of the inputs held before x (summed
+// oldest first). The first output comes with input length + 1, then one every length inputs.
+bool avgDecPush(FskDemod *demod, FskComplex x, FskComplex *out);
+
+// Step 4: d = Im(w x conj(previous w)), unnormalised, and the updated slow mean.
+FskDiscOutput discPush(FskDemod *demod, FskComplex w);
+
+// Step 5, once per pair of discriminator outputs (phase A the first member, phase B the
+// second). Returns a finished byte 0..255 or -1. packetLength (bytes) is read anew on every call.
+int slicerPush(FskDemod *demod, float dA, float meanA, float dB, float meanB, int packetLength);
+
+// Ends the packet being gathered: back to hunting with both bit counts and both shift registers
+// cleared, so that a new sync word needs 16 new bits. slicerPush does the same after a packet's
+// last bit (a register left standing while the other phase gathered may hold 15 bits of the
+// sync word it saw, and one more bit would start a packet of noise).
+void slicerRestartHunt(FskDemod *demod);
