@@ -1,11 +1,9 @@
 #pragma once
 
-// Downlink frames as the satellite sends them, for the decoder's tests and benchmarks: sync frames
-// built from their published layout, packets with chosen type, size and contents, and the coded
-// frames of the AO-40 and repeat-accumulate test encoders.
+// Downlink frames as the satellite sends them, for the decoder's tests and benchmarks, as Qt byte
+// arrays: the transmitter's sync and coded frames, and packets with chosen type, size and contents.
 
-#include "ao40_encoder.h"
-#include "ra_encoder.h"
+#include "downlinkframes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,24 +14,24 @@
 
 namespace DownlinkFrames {
 
+inline QByteArray toByteArray(const std::vector<uint8_t> &bytes)
+{
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
 // The 64-byte prefix of every sync frame.
 inline QByteArray syncPrefix()
 {
-    return QByteArray::fromHex("97FDD37B0F1F6D08F7835D9E5982C0FD1DCAAD3B5BEBD493E14A04D228DDF901"
-                               "53D2E66C5B256531C57CE7F138612D5C033AC68890DB8C8C42F3517543A08393");
+    return toByteArray(txSyncFrame(TX_SYNC_FRAME_RATE, 0)).left(64);
 }
 
 // A sync frame announcing rateCode (0..7: 500 .. 125000 bit/s) and mode (0..7), each code bit sent
 // as a whole byte; the first flippedPrefixBits bits of the prefix are inverted.
 inline QByteArray syncFrame(int rateCode, int mode, int flippedPrefixBits = 0)
 {
-    QByteArray frame = syncPrefix();
+    QByteArray frame = toByteArray(txSyncFrame(txDataRates().at(rateCode), mode));
     for (int bit = 0; bit < flippedPrefixBits; ++bit)
         frame[bit / 8] = static_cast<char>(frame.at(bit / 8) ^ (0x80 >> (bit % 8)));
-    for (const int code : {rateCode, mode}) {
-        for (int bit = 2; bit >= 0; --bit)
-            frame.append(static_cast<char>((code >> bit) & 1 ? 0xFF : 0x00));
-    }
     return frame;
 }
 
@@ -52,42 +50,33 @@ inline QByteArray packet(int type, int size, quint32 seed, quint32 timestamp = 1
     return bytes;
 }
 
-inline std::vector<uint8_t> toVector(const QByteArray &bytes)
+// The coded frame of a mode number (1 AO40Short … 7 RA2048) for a packet of its data length.
+inline QByteArray codedFrame(int mode, const QByteArray &data)
 {
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-// Channel bits (one 0/1 value a byte) packed most significant bit first.
-inline QByteArray packBits(const std::vector<uint8_t> &bits)
-{
-    QByteArray bytes(static_cast<int>((bits.size() + 7) / 8), '\0');
-    for (size_t i = 0; i < bits.size(); ++i) {
-        if (bits[i])
-            bytes[static_cast<int>(i / 8)] =
-                static_cast<char>(bytes.at(static_cast<int>(i / 8)) | (0x80 >> (i % 8)));
-    }
-    return bytes;
+    std::string error;
+    return toByteArray(txCodedFrame(*txModeByNumber(mode),
+                                    std::vector<uint8_t>(data.begin(), data.end()), &error));
 }
 
 // 333 bytes carrying 128 data bytes.
 inline QByteArray ao40ShortFrame(const QByteArray &data)
 {
-    const std::vector<uint8_t> sync(80, 1);
-    return packBits(ao40short_channel_bits(ao40short_codewords(toVector(data)), sync));
+    return codedFrame(1, data);
 }
 
 // 650 bytes carrying 256 data bytes.
 inline QByteArray ao40Frame(const QByteArray &data)
 {
-    const std::vector<uint8_t> sync(65, 1);
-    return packBits(ao40_channel_bits(ao40_codewords(toVector(data)), sync));
+    return codedFrame(2, data);
 }
 
 // 2n bytes carrying 128, 256, 512, 1024 or 2048 data bytes.
 inline QByteArray raFrame(const QByteArray &data)
 {
-    const std::vector<uint8_t> frame = ra_encode_frame(toVector(data));
-    return QByteArray(reinterpret_cast<const char *>(frame.data()), static_cast<int>(frame.size()));
+    int mode = 3;
+    for (int bytes = 128; bytes < data.size(); bytes *= 2)
+        ++mode;
+    return codedFrame(mode, data);
 }
 
 inline QString hex(const QByteArray &bytes)
