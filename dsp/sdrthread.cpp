@@ -66,6 +66,9 @@ void SDRThread::startReading(int device_index, int newPpm, int newOffset, float 
         QMutexLocker lock(&m_mutex);
         df = static_cast<int32_t>(newDf);
         m_dfCell = df;
+        // Set here, not when the worker starts: a stop that comes before the queued start has
+        // run must not be undone by it.
+        m_runningCell = true;
     }
     automaticDF = followTracking;
     emit startSignal(device_index, sdrSampleRate, ppm, dataRate, offset, newDf, packetLength);

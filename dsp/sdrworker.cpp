@@ -35,10 +35,8 @@ SDRWorker::~SDRWorker()
 void SDRWorker::start(int device_index, long samplesPerSecond, int ppm, uint, int offset, float,
                       uint)
 {
-    if (!openDevice(device_index)) {
-        setRunning(false);
+    if (!openDevice(device_index))
         return;
-    }
     tune(offset, static_cast<uint32_t>(samplesPerSecond), ppm);
 
     fskDemodFree(demod);
@@ -50,15 +48,22 @@ void SDRWorker::start(int device_index, long samplesPerSecond, int ppm, uint, in
     }
     demod = fskDemodNewSdr(df, dataRate);
     m_gatherer = FskPacketGatherer(packetLength);
-    setRunning(true);
+    {
+        // Reading was stopped before this start came through: do not read at all.
+        QMutexLocker lock(m_cells.mutex);
+        if (!*m_cells.running) {
+            device.reset();
+            return;
+        }
+    }
 
     const int result = device->readAsync(&SDRWorker::sampleCallback, this, readBufferBytes);
     // After a read failure too: a handle left open would keep the dongle busy for the next start.
     device.reset();
     if (result < 0) {
         qWarning("Error during SDR reading!");
-        emit SDRHasBeenDisconnected();
         setRunning(false);
+        emit SDRHasBeenDisconnected();
     }
 }
 
@@ -124,6 +129,7 @@ bool SDRWorker::openDevice(int device_index)
     if (device_index < 0) {
         device_index = searchDevice();
         if (device_index < 0) {
+            setRunning(false);
             emit cannotConnectToSDR();
             qWarning("Cannot connect to SDR");
             return false;
@@ -132,6 +138,7 @@ bool SDRWorker::openDevice(int device_index)
     deviceIndex = device_index;
     device = m_backend->open(device_index);
     if (!device) {
+        setRunning(false);
         emit cannotConnectToSDR();
         return false;
     }
@@ -183,6 +190,8 @@ void SDRWorker::tune(int offset, uint32_t samplesPerSecond, int ppm)
         std::fputs("WARNING: Failed to reset buffers.\n", stderr);
 }
 
+// Failures clear the running cell before they are reported, so that a start made in answer to
+// the report is not undone.
 void SDRWorker::setRunning(bool running)
 {
     QMutexLocker lock(m_cells.mutex);
