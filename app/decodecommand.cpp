@@ -1,5 +1,6 @@
 #include "decodecommand.h"
 
+#include "clioptions.h"
 #include "decoderchain.h"
 #include "logger.h"
 #include "messagehandler.h"
@@ -12,13 +13,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QTextStream>
 #include <QTimer>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -27,7 +26,7 @@ constexpr int exitUsage = 2;
 
 struct DecodeOptions
 {
-    std::function<void(SatelliteChanger &)> selectSatellite;
+    SatelliteSelection selectSatellite;
     PacketLineFeeder::Entry entry = PacketLineFeeder::Entry::Receiver;
     QString workDir = QStringLiteral(".");
     QString input = QStringLiteral("-");
@@ -48,15 +47,9 @@ QString parseOptions(const QStringList &arguments, DecodeOptions &options)
         return QStringLiteral("more than one input file given");
 
     if (parser.isSet(satellite)) {
-        const QString name = parser.value(satellite);
-        if (name == QLatin1String("tarn1"))
-            options.selectSatellite = &SatelliteChanger::changeToTARN1;
-        else if (name == QLatin1String("tarnp"))
-            options.selectSatellite = &SatelliteChanger::changeToTARNP;
-        else if (name == QLatin1String("hux1"))
-            options.selectSatellite = &SatelliteChanger::changeToHUX1;
-        else
-            return QStringLiteral("unknown satellite \"%1\" (tarn1, tarnp or hux1)").arg(name);
+        const QString error = satelliteFromOption(parser.value(satellite), &options.selectSatellite);
+        if (!error.isEmpty())
+            return error;
     }
     if (parser.isSet(manual))
         options.entry = PacketLineFeeder::Entry::ManualInput;
@@ -127,13 +120,11 @@ int runDecodeCommand(const QStringList &arguments)
             << '\n';
         return exitInputUnreadable;
     }
-    if (!QDir().mkpath(options.workDir) || !QDir::setCurrent(options.workDir)) {
+    WorkFolders folders;
+    if (!enterWorkFolder(options.workDir, &folders)) {
         err << "tarngnd-cli decode: cannot work in the folder " << options.workDir << '\n';
         return exitInputUnreadable;
     }
-
-    const WorkFolders folders = prepareWorkFolders();
-    Logger::instance().setLogDir(folders.logs);
     const QtMessageHandler previousHandler =
         installMessageHandler(Logger::instance(), MessageProxy::instance());
     decode(input, folders, options);
