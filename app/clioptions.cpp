@@ -4,6 +4,7 @@
 #include "satellitechanger.h"
 
 #include <QDir>
+#include <QTextStream>
 
 QString satelliteFromOption(const QString &name, SatelliteSelection *selection)
 {
@@ -18,11 +19,20 @@ QString satelliteFromOption(const QString &name, SatelliteSelection *selection)
     return {};
 }
 
-bool enterWorkFolder(const QString &dir, WorkFolders *folders)
+bool enterWorkFolder(const char *command, const QString &dir, WorkFolders *folders)
 {
-    if (!QDir().mkpath(dir) || !QDir::setCurrent(dir))
+    if (!QDir().mkpath(dir) || !QDir::setCurrent(dir)) {
+        QTextStream(stderr) << "tarngnd-cli " << command << ": cannot work in the folder " << dir
+                            << '\n';
         return false;
+    }
     *folders = prepareWorkFolders();
     Logger::instance().setLogDir(folders->logs);
     return true;
+}
+
+int reportUsageError(const char *command, const QString &error, const char *usage)
+{
+    QTextStream(stderr) << "tarngnd-cli " << command << ": " << error << "\n\nUsage:\n" << usage;
+    return 2;
 }

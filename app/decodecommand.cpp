@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int exitInputUnreadable = 1;
-constexpr int exitUsage = 2;
 
 struct DecodeOptions
 {
@@ -108,10 +107,8 @@ int runDecodeCommand(const QStringList &arguments)
     QTextStream err(stderr);
     DecodeOptions options;
     const QString usageError = parseOptions(arguments, options);
-    if (!usageError.isEmpty()) {
-        err << "tarngnd-cli decode: " << usageError << "\n\nUsage:\n" << decodeUsageText();
-        return exitUsage;
-    }
+    if (!usageError.isEmpty())
+        return reportUsageError("decode", usageError, decodeUsageText());
 
     // The input is named relative to the folder the tool was started in.
     QFile input;
@@ -121,10 +118,8 @@ int runDecodeCommand(const QStringList &arguments)
         return exitInputUnreadable;
     }
     WorkFolders folders;
-    if (!enterWorkFolder(options.workDir, &folders)) {
-        err << "tarngnd-cli decode: cannot work in the folder " << options.workDir << '\n';
+    if (!enterWorkFolder("decode", options.workDir, &folders))
         return exitInputUnreadable;
-    }
     const QtMessageHandler previousHandler =
         installMessageHandler(Logger::instance(), MessageProxy::instance());
     decode(input, folders, options);

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int exitInputUnreadable = 1;
-constexpr int exitUsage = 2;
 constexpr double sampleRate = 250000.0;
 
 enum class IqFormat { Cu8, Cf32 };
@@ -172,10 +171,8 @@ int runDemodCommand(const QStringList &arguments)
     QTextStream err(stderr);
     DemodOptions options;
     const QString usageError = parseOptions(arguments, options);
-    if (!usageError.isEmpty()) {
-        err << "tarngnd-cli demod: " << usageError << "\n\nUsage:\n" << demodUsageText();
-        return exitUsage;
-    }
+    if (!usageError.isEmpty())
+        return reportUsageError("demod", usageError, demodUsageText());
 
     // The input is named relative to the folder the tool was started in.
     QFile input(options.input);
@@ -192,10 +189,8 @@ int runDemodCommand(const QStringList &arguments)
         : QFileInfo(input).lastModified().toUTC().addMSecs(-std::llround(seconds * 1000));
 
     WorkFolders folders;
-    if (!enterWorkFolder(options.workDir, &folders)) {
-        err << "tarngnd-cli demod: cannot work in the folder " << options.workDir << '\n';
+    if (!enterWorkFolder("demod", options.workDir, &folders))
         return exitInputUnreadable;
-    }
     const QtMessageHandler previousHandler =
         installMessageHandler(Logger::instance(), MessageProxy::instance());
     const std::clock_t cpuStart = std::clock();

@@ -1,5 +1,6 @@
 // `tarngnd-cli demod --iq` run as a process on recordings made by the test transmitter.
 
+#include "clirun.h"
 #include "decoderframes.h"
 #include "fsktransmitter.h"
 #include "txfiles.h"
@@ -10,34 +11,9 @@ using namespace DownlinkFrames;
 
 namespace {
 
-struct Run
+CliRun runDemod(const QStringList &arguments)
 {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run runDemod(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(TARN_CLI), QStringList{QStringLiteral("demod")} + arguments);
-    Run run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QList<QJsonObject> jsonRows(const QByteArray &out)
-{
-    QList<QJsonObject> rows;
-    for (const QByteArray &line : out.split('\n')) {
-        if (!line.isEmpty())
-            rows << QJsonDocument::fromJson(line).object();
-    }
-    return rows;
+    return runCli(QStringLiteral("demod"), arguments);
 }
 
 // One telemetry packet, RA 128 coded at 12500 bit/s after its sync frame, 1500 Hz off, with noise.
@@ -93,7 +69,7 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("pass.") + format);
         QVERIFY(recording.write(path, format));
 
-        const Run run = runDemod({QStringLiteral("--iq"), path, QStringLiteral("--format"), format,
+        const CliRun run = runDemod({QStringLiteral("--iq"), path, QStringLiteral("--format"), format,
                                   QStringLiteral("--df"), QStringLiteral("1500"),
                                   QStringLiteral("--workdir"), folder.path(),
                                   QStringLiteral("--satellite"), QStringLiteral("tarnp"),
@@ -141,7 +117,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
-        const Run run = runDemod(arguments);
+        const CliRun run = runDemod(arguments);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
