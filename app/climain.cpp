@@ -2,6 +2,7 @@
 
 #include "buildsettings.h"
 #include "decodecommand.h"
+#include "demodcommand.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -23,7 +24,7 @@ QString usageText()
                           "  --version    show the version and exit\n"
                           "\n"
                           "Commands:\n")
-        + QLatin1String(decodeUsageText());
+        + QLatin1String(decodeUsageText()) + QLatin1String(demodUsageText());
 }
 
 } // namespace
@@ -49,6 +50,8 @@ int runCommandLineTool(const QStringList &arguments)
     }
     if (command == QLatin1String("decode"))
         return runDecodeCommand(args.mid(1));
+    if (command == QLatin1String("demod"))
+        return runDemodCommand(args.mid(1));
     err << "tarngnd-cli: unknown command or option \"" << command << "\"\n\n" << usageText();
     return exitUsage;
 }

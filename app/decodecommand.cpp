@@ -1,5 +1,6 @@
 #include "decodecommand.h"
 
+#include "clioptions.h"
 #include "decoderchain.h"
 #include "logger.h"
 #include "messagehandler.h"
@@ -12,22 +13,19 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QTextStream>
 #include <QTimer>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
 constexpr int exitInputUnreadable = 1;
-constexpr int exitUsage = 2;
 
 struct DecodeOptions
 {
-    std::function<void(SatelliteChanger &)> selectSatellite;
+    SatelliteSelection selectSatellite;
     PacketLineFeeder::Entry entry = PacketLineFeeder::Entry::Receiver;
     QString workDir = QStringLiteral(".");
     QString input = QStringLiteral("-");
@@ -48,15 +46,9 @@ QString parseOptions(const QStringList &arguments, DecodeOptions &options)
         return QStringLiteral("more than one input file given");
 
     if (parser.isSet(satellite)) {
-        const QString name = parser.value(satellite);
-        if (name == QLatin1String("tarn1"))
-            options.selectSatellite = &SatelliteChanger::changeToTARN1;
-        else if (name == QLatin1String("tarnp"))
-            options.selectSatellite = &SatelliteChanger::changeToTARNP;
-        else if (name == QLatin1String("hux1"))
-            options.selectSatellite = &SatelliteChanger::changeToHUX1;
-        else
-            return QStringLiteral("unknown satellite \"%1\" (tarn1, tarnp or hux1)").arg(name);
+        const QString error = satelliteFromOption(parser.value(satellite), &options.selectSatellite);
+        if (!error.isEmpty())
+            return error;
     }
     if (parser.isSet(manual))
         options.entry = PacketLineFeeder::Entry::ManualInput;
@@ -115,10 +107,8 @@ int runDecodeCommand(const QStringList &arguments)
     QTextStream err(stderr);
     DecodeOptions options;
     const QString usageError = parseOptions(arguments, options);
-    if (!usageError.isEmpty()) {
-        err << "tarngnd-cli decode: " << usageError << "\n\nUsage:\n" << decodeUsageText();
-        return exitUsage;
-    }
+    if (!usageError.isEmpty())
+        return reportUsageError("decode", usageError, decodeUsageText());
 
     // The input is named relative to the folder the tool was started in.
     QFile input;
@@ -127,13 +117,9 @@ int runDecodeCommand(const QStringList &arguments)
             << '\n';
         return exitInputUnreadable;
     }
-    if (!QDir().mkpath(options.workDir) || !QDir::setCurrent(options.workDir)) {
-        err << "tarngnd-cli decode: cannot work in the folder " << options.workDir << '\n';
+    WorkFolders folders;
+    if (!enterWorkFolder("decode", options.workDir, &folders))
         return exitInputUnreadable;
-    }
-
-    const WorkFolders folders = prepareWorkFolders();
-    Logger::instance().setLogDir(folders.logs);
     const QtMessageHandler previousHandler =
         installMessageHandler(Logger::instance(), MessageProxy::instance());
     decode(input, folders, options);

@@ -10,7 +10,9 @@
 #include "packetdecoder.h"
 #include "packethelper.h"
 #include "packettablemodel.h"
+#include "rtlsdrbackend.h"
 #include "satellitechanger.h"
+#include "sdrthread.h"
 #include "settingsholder.h"
 #include "settingsproxy.h"
 
@@ -68,6 +70,12 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
     m_decoderChain = std::make_unique<DecoderChain>(m_folders, *m_satelliteChanger);
     QObject::connect(m_decoderChain->decoder(), &PacketDecoder::newPacket, m_packetTableModel,
                      &PacketTableModel::newPacket);
+
+    m_sdrThread =
+        std::make_unique<SDRThread>(m_decoderChain->decoder(), std::make_shared<RtlSdrBackend>());
+    m_sdrThread->start(QThread::InheritPriority);
+    QObject::connect(m_satelliteChanger.get(), &SatelliteChanger::newBaseFrequency,
+                     m_sdrThread.get(), &SDRThread::newBaseFrequencySlot);
     publishObjects();
 }
 
@@ -90,6 +98,7 @@ void ObjectGraph::publishObjects()
     context->setContextProperty(QStringLiteral("gndPort"), m_groundStation.port);
     context->setContextProperty(QStringLiteral("packetTableModel"), m_packetTableModel);
     context->setContextProperty(QStringLiteral("packetDecoder"), m_decoderChain->decoder());
+    context->setContextProperty(QStringLiteral("sdrThread"), m_sdrThread.get());
     context->setContextProperty(QStringLiteral("messageProxy"), &MessageProxy::instance());
     context->setContextProperty(QStringLiteral("deviceDiscovery"), m_deviceDiscovery.get());
     context->setContextProperty(QStringLiteral("contactEmail"),

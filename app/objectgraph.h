@@ -13,6 +13,7 @@ class EventFilter;
 class PacketTableModel;
 class QQmlApplicationEngine;
 class SatelliteChanger;
+class SDRThread;
 class SettingsHolder;
 class SettingsProxy;
 namespace t1obc {
@@ -53,4 +54,5 @@ private:
     t1obc::PacketHelper *m_packetHelper = nullptr; // owned by the application object
     PacketTableModel *m_packetTableModel = nullptr; // owned by the application object
     std::unique_ptr<DecoderChain> m_decoderChain;
+    std::unique_ptr<SDRThread> m_sdrThread; // stops its thread as it is destroyed
 };

@@ -1,5 +1,6 @@
 // `tarngnd-cli decode` run as a process, on the fixture and on standard input.
 
+#include "clirun.h"
 #include "decoderframes.h"
 
 #include <QtTest>
@@ -10,36 +11,9 @@ namespace {
 
 const QString fixturePath = QStringLiteral(TARN_DECODE_FIXTURE);
 
-struct Run
+CliRun runDecode(const QStringList &arguments, const QByteArray &input = QByteArray())
 {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run runDecode(const QStringList &arguments, const QByteArray &input = QByteArray())
-{
-    QProcess process;
-    process.start(QStringLiteral(TARN_CLI), QStringList{QStringLiteral("decode")} + arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QList<QJsonObject> jsonRows(const QByteArray &out)
-{
-    QList<QJsonObject> rows;
-    for (const QByteArray &line : out.split('\n')) {
-        if (!line.isEmpty())
-            rows << QJsonDocument::fromJson(line).object();
-    }
-    return rows;
+    return runCli(QStringLiteral("decode"), arguments, input);
 }
 
 QStringList lines(const QString &path)
@@ -61,7 +35,7 @@ private slots:
     {
         QTemporaryDir work;
 
-        const Run run = runDecode({QStringLiteral("--satellite"), QStringLiteral("tarnp"),
+        const CliRun run = runDecode({QStringLiteral("--satellite"), QStringLiteral("tarnp"),
                                    QStringLiteral("--workdir"), work.path(), fixturePath});
 
         QCOMPARE(run.exitCode, 0);
@@ -124,7 +98,7 @@ private slots:
         const QByteArray input =
             hex(telemetry).toLatin1() + "\n\n   \n" + hex(telemetry).toLatin1() + "\n";
 
-        const Run run = runDecode({QStringLiteral("--manual"), QStringLiteral("--satellite"),
+        const CliRun run = runDecode({QStringLiteral("--manual"), QStringLiteral("--satellite"),
                                    QStringLiteral("tarn1"), QStringLiteral("--workdir"),
                                    work.path(), QStringLiteral("-")},
                                   input);
@@ -156,7 +130,7 @@ private slots:
         QFETCH(int, exitCode);
         QTemporaryDir work;
 
-        const Run run =
+        const CliRun run =
             runDecode(QStringList{QStringLiteral("--workdir"), work.path()} + arguments);
 
         QCOMPARE(run.exitCode, exitCode);

@@ -1,0 +1,83 @@
+#pragma once
+// SDRThread: the RTL-SDR receiver as the user interface sees it. A QThread living in the GUI
+// thread that owns its SDRWorker (running in this thread), the device list and the values it
+// shares with the worker; relays the worker's packets to the packet decoder and follows the
+// decoder's data rate and packet length and the tracking's Doppler shift.
+
+#include "sdrdevice.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QStringListModel>
+#include <QThread>
+
+#include <memory>
+
+class PacketDecoder;
+class SDRWorker;
+
+class SDRThread : public QThread
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringListModel *sdrDevices READ devices NOTIFY sdrDevicesChanged)
+
+public:
+    // backend: the receivers to use (the real dongles in the program).
+    SDRThread(PacketDecoder *decoder, std::shared_ptr<SdrBackend> backend);
+    ~SDRThread() override;
+
+    QStringListModel *devices() { return &sdrDevices; }
+    bool reading() const { return isReading; }
+    int dopplerFrequency() const { return df; }
+
+    Q_INVOKABLE void startReading(int device_index, int ppm, int offset, float df,
+                                  bool automaticDF);
+    Q_INVOKABLE void stopReading();
+    Q_INVOKABLE void setDopplerFrequency(int newDF);
+    Q_INVOKABLE void refreshSdrDevices();
+
+public slots:
+    void trackingDataSlot(double azimuth, double elevation, double downlink_freq,
+                          double uplink_freq, double doppler100, const QString &nextAOSQS,
+                          const QString &nextLOSQS);
+    void newBaseFrequencySlot(ulong frequencyHz);
+    void newDataRateSlot(uint newDataRateBPS);
+    void newPacketLengthSlot(uint newPacketLengthBytes);
+    void decodablePacketReceivedSlot(const QDateTime &timestamp, const QString &source,
+                                     const QString &packetUpperHexString);
+    void cannotConnectToSDRSlot();
+    void SDRHasBeenDisconnectedSlot();
+
+signals:
+    void startSignal(int device_index, uint samplesPerSecond, int ppm, uint dataRate, int offset,
+                     float df, uint packetLength);
+    void stopSignal();
+    void cannotConnectToSDRSignal();
+    void sdrDisconnected();
+    void decodablePacketReceivedSignal(const QDateTime &timestamp, const QString &source,
+                                       const QString &packetUpperHexString);
+    void newBaseFrequency(ulong frequencyHz);
+    void sdrDevicesChanged();
+    void invalidSdrDeviceIndex();
+
+private:
+    void writeDf(int newDF);
+
+    std::shared_ptr<SdrBackend> m_backend;
+    QStringListModel sdrDevices;
+    QMutex m_mutex;
+    bool m_runningCell = false;
+    int32_t m_dfCell = 0;
+    int32_t m_packetLengthCell = 70;
+    int32_t m_dataRateCell = 1250;
+    SDRWorker *worker;
+    int32_t df = 0;
+    uint32_t dataRate = 1250;
+    uint32_t packetLength = 70;
+    int32_t offset = 0;
+    int32_t ppm = 0;
+    bool isReading = false;
+    bool automaticDF = false;
+    uint32_t baseFrequency = 437345000;
+    int32_t deviceIndex = -1;
+};

@@ -1,0 +1,199 @@
+#include "sdrworker.h"
+
+#include "fskdemod.h"
+
+#include <QMutexLocker>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The library's buffer: 131072 complex samples, about 0.52 s at 250000 samples/s.
+constexpr uint32_t readBufferBytes = 262144;
+
+QString upperHex(const std::vector<uint8_t> &bytes)
+{
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<int>(bytes.size()))
+        .toHex()
+        .toUpper();
+}
+
+} // namespace
+
+SDRWorker::SDRWorker(const SdrSharedCells &cells, std::shared_ptr<SdrBackend> backend)
+    : m_cells(cells), m_backend(std::move(backend))
+{
+}
+
+SDRWorker::~SDRWorker()
+{
+    terminate();
+    fskDemodFree(demod);
+}
+
+void SDRWorker::start(int device_index, long samplesPerSecond, int ppm, uint, int offset, float,
+                      uint)
+{
+    if (!openDevice(device_index))
+        return;
+    tune(offset, static_cast<uint32_t>(samplesPerSecond), ppm);
+
+    fskDemodFree(demod);
+    {
+        QMutexLocker lock(m_cells.mutex);
+        dataRate = *m_cells.dataRate;
+        df = *m_cells.df;
+        packetLength = *m_cells.packetLength;
+    }
+    demod = fskDemodNewSdr(df, dataRate);
+    m_gatherer = FskPacketGatherer(packetLength);
+    {
+        // Reading was stopped before this start came through: do not read at all.
+        QMutexLocker lock(m_cells.mutex);
+        if (!*m_cells.running) {
+            device.reset();
+            return;
+        }
+    }
+
+    const int result = device->readAsync(&SDRWorker::sampleCallback, this, readBufferBytes);
+    // After a read failure too: a handle left open would keep the dongle busy for the next start.
+    device.reset();
+    if (result < 0) {
+        qWarning("Error during SDR reading!");
+        setRunning(false);
+        emit SDRHasBeenDisconnected();
+    }
+}
+
+void SDRWorker::stop()
+{
+    {
+        QMutexLocker lock(m_cells.mutex);
+        if (*m_cells.running) {
+            qWarning("SDR stop was called while the device is still allowed to run");
+            return;
+        }
+    }
+    terminate();
+}
+
+void SDRWorker::terminate()
+{
+    if (!device)
+        return;
+    device->cancelAsync();
+    device.reset();
+}
+
+void SDRWorker::newBaseFrequency(ulong frequencyHz)
+{
+    baseFrequency = static_cast<uint32_t>(frequencyHz);
+}
+
+void SDRWorker::sampleCallback(unsigned char *buffer, uint32_t length, void *context)
+{
+    static_cast<SDRWorker *>(context)->demodulateBuffer(buffer, length);
+}
+
+void SDRWorker::demodulateBuffer(const unsigned char *buffer, uint32_t length)
+{
+    {
+        QMutexLocker lock(m_cells.mutex);
+        if (!*m_cells.running) {
+            device->cancelAsync();
+            return;
+        }
+        if (*m_cells.df != df) {
+            df = *m_cells.df;
+            cncoRetune(demod, df);
+        }
+        packetLength = *m_cells.packetLength;
+        if (*m_cells.dataRate != dataRate) {
+            dataRate = *m_cells.dataRate;
+            fskDemodSetDataRate(demod, dataRate);
+        }
+    }
+    m_gatherer.setPacketLength(demod, packetLength);
+
+    std::vector<FskPacket> packets;
+    m_gatherer.pushIq8(demod, buffer, length, packets);
+    const QString source = QStringLiteral("SDR %1 BPS").arg(dataRate);
+    for (const FskPacket &packet : packets)
+        emit dataReady(device->sampleTime(packet.endSample), source, upperHex(packet.bytes));
+}
+
+bool SDRWorker::openDevice(int device_index)
+{
+    if (device_index < 0) {
+        device_index = searchDevice();
+        if (device_index < 0) {
+            setRunning(false);
+            emit cannotConnectToSDR();
+            qWarning("Cannot connect to SDR");
+            return false;
+        }
+    }
+    deviceIndex = device_index;
+    device = m_backend->open(device_index);
+    if (!device) {
+        setRunning(false);
+        emit cannotConnectToSDR();
+        return false;
+    }
+    return true;
+}
+
+// The first attached device, listing them all on standard error; -1 when there is none.
+int SDRWorker::searchDevice()
+{
+    const int count = m_backend->deviceCount();
+    if (count <= 0) {
+        std::fputs("No supported devices found.\n", stderr);
+        return -1;
+    }
+    std::fprintf(stderr, "Found %d device(s):\n", count);
+    for (int i = 0; i < count; i++) {
+        QString manufacturer, product, serial;
+        m_backend->usbStrings(i, &manufacturer, &product, &serial);
+        std::fprintf(stderr, "  %d:  %s, %s, SN: %s\n", i, qUtf8Printable(manufacturer),
+                     qUtf8Printable(product), qUtf8Printable(serial));
+    }
+    std::fprintf(stderr, "\nUsing device %d: %s\n", 0, qUtf8Printable(m_backend->deviceName(0)));
+    return 0;
+}
+
+// The tuning calls, each with its fixed report on standard error; a failure does not stop the start.
+void SDRWorker::tune(int offset, uint32_t samplesPerSecond, int ppm)
+{
+    const uint32_t frequency = baseFrequency + static_cast<uint32_t>(offset);
+    if (device->setCenterFrequency(frequency) < 0)
+        std::fputs("WARNING: Failed to set center freq.\n", stderr);
+    else
+        std::fprintf(stderr, "Tuned to %u Hz.\n", frequency);
+    if (device->setSampleRate(samplesPerSecond) < 0)
+        std::fputs("WARNING: Failed to set sample rate.\n", stderr);
+    else
+        std::fprintf(stderr, "Sampling at %u S/s.\n", samplesPerSecond);
+    if (device->setAutomaticGain() < 0)
+        std::fputs("WARNING: Failed to set tuner gain.\n", stderr);
+    else
+        std::fputs("Tuner gain set to automatic.\n", stderr);
+    if (ppm != 0) {
+        if (device->setFrequencyCorrection(ppm) < 0)
+            std::fputs("WARNING: Failed to set ppm error.\n", stderr);
+        else
+            std::fprintf(stderr, "Tuner error set to %i ppm.\n", ppm);
+    }
+    if (device->resetBuffer() < 0)
+        std::fputs("WARNING: Failed to reset buffers.\n", stderr);
+}
+
+// Failures clear the running cell before they are reported, so that a start made in answer to
+// the report is not undone.
+void SDRWorker::setRunning(bool running)
+{
+    QMutexLocker lock(m_cells.mutex);
+    *m_cells.running = running;
+}

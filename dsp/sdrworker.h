@@ -1,0 +1,67 @@
+#pragma once
+// SDRWorker: the RTL-SDR receiver's half in the SDR thread. It opens the dongle, runs the
+// library's blocking read loop and demodulates in the sample callback, taking the settings
+// shared with SDRThread (under its mutex) at each buffer boundary.
+
+#include "fskpacketgatherer.h"
+#include "sdrdevice.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+
+class QMutex;
+struct FskDemod;
+
+// The cells shared between SDRThread and SDRWorker, guarded by mutex. Owned by SDRThread.
+struct SdrSharedCells
+{
+    QMutex *mutex;
+    bool *running;
+    int32_t *df;
+    int32_t *packetLength;
+    int32_t *dataRate;
+};
+
+class SDRWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    SDRWorker(const SdrSharedCells &cells, std::shared_ptr<SdrBackend> backend);
+    ~SDRWorker() override;
+
+public slots:
+    void start(int device_index, long samplesPerSecond, int ppm, uint dataRate, int offset,
+               float df, uint packetLength);
+    void stop();
+    void terminate();
+    void newBaseFrequency(ulong frequencyHz);
+
+signals:
+    void dataReady(const QDateTime &timestamp, const QString &source,
+                   const QString &packetUpperHexString);
+    void cannotConnectToSDR();
+    void SDRHasBeenDisconnected();
+
+private:
+    static void sampleCallback(unsigned char *buffer, uint32_t length, void *context);
+    void demodulateBuffer(const unsigned char *buffer, uint32_t length);
+    bool openDevice(int device_index);
+    int searchDevice();
+    void tune(int offset, uint32_t samplesPerSecond, int ppm);
+    void setRunning(bool running);
+
+    int32_t deviceIndex = -1;
+    SdrSharedCells m_cells;
+    std::shared_ptr<SdrBackend> m_backend;
+    std::unique_ptr<SdrDevice> device;
+    int32_t df = 0;
+    int32_t dataRate = FSK_DEFAULT_DATA_RATE;
+    int32_t packetLength = 70;
+    uint32_t baseFrequency = 437345000;
+    FskDemod *demod = nullptr;
+    FskPacketGatherer m_gatherer{70};
+};

@@ -1,0 +1,347 @@
+// The RTL-SDR receiver through its real threads, with recordings played through the library's
+// callback: packets at every data rate through the real packet decoder, the rules for taking a
+// new data rate and Doppler correction at buffer boundaries, stopping and the unplugged dongle.
+
+#include "decoderchain.h"
+#include "downlinkcheck.h"
+#include "fec_test_random.h"
+#include "fsktransmitter.h"
+#include "messagecapture.h"
+#include "packetdecoder.h"
+#include "replaysettling.h"
+#include "satellitechanger.h"
+#include "sdrreplaybackend.h"
+#include "sdrthread.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <cmath>
+#include <random>
+
+namespace {
+
+const QDateTime passStart = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+constexpr double bufferSeconds = 131072.0 / TX_IQ_SAMPLE_RATE;
+
+struct Transmission
+{
+    QByteArray iq;
+    TxPlan plan;
+    std::vector<uint8_t> packet;
+};
+
+// One packet as the satellite sends it, its coded frame starting `afterBoundary` seconds after
+// the first buffer boundary following the sync frame.
+Transmission transmit(const char *modeName, int rate, TxSettings settings, double afterBoundary)
+{
+    const TxModeInfo *mode = txModeByName(modeName);
+    std::mt19937 rng(static_cast<uint32_t>(rate));
+    Transmission t;
+    t.packet = random_bytes(rng, static_cast<size_t>(mode->dataBytes));
+    std::string error;
+    const double syncEnd = txPlan({{mode, rate, t.packet}}, settings, &error).bursts[0].endSeconds();
+    settings.syncGapSeconds = std::ceil(syncEnd / bufferSeconds) * bufferSeconds + afterBoundary
+        - syncEnd;
+    t.plan = txPlan({{mode, rate, t.packet}}, settings, &error);
+    const std::vector<uint8_t> bytes = txIqU8Samples(txRender(t.plan, settings));
+    t.iq = QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<int>(bytes.size()));
+    return t;
+}
+
+std::vector<uint8_t> bytesOf(const QString &hex)
+{
+    const QByteArray b = QByteArray::fromHex(hex.toLatin1());
+    return std::vector<uint8_t>(b.begin(), b.end());
+}
+
+QString hexOf(const std::vector<uint8_t> &bytes)
+{
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<int>(bytes.size()))
+        .toHex()
+        .toUpper();
+}
+
+// The receiver over a replayed recording, with the real decoder in its thread.
+struct Station
+{
+    explicit Station(const QByteArray &iq, SdrReplayBackend::AtEnd atEnd, int devices = 1)
+    {
+        QStringList names;
+        for (int i = 0; i < devices; i++)
+            names << QStringLiteral("Replay dongle %1").arg(i);
+        folders.logs = folder.path() + QStringLiteral("/");
+        folders.downloads = folders.logs;
+        chain = std::make_unique<DecoderChain>(folders, satelliteChanger);
+        backend = std::make_shared<SdrReplayBackend>(iq, names, atEnd, passStart);
+        backend->setAfterReading([this] { finished = true; });
+        receiver = std::make_unique<SDRThread>(chain->decoder(), backend);
+        receiver->start();
+        receiver->refreshSdrDevices();
+    }
+    ~Station()
+    {
+        receiver.reset();
+        chain.reset();
+    }
+
+    // Every buffer's packets are decoded and answered before the next buffer.
+    void settle() { backend->setAfterEachBuffer(settleAfterEachBuffer(receiver.get(), chain->decoder())); }
+
+    QTemporaryDir folder;
+    WorkFolders folders;
+    SatelliteChanger satelliteChanger;
+    std::unique_ptr<DecoderChain> chain;
+    std::shared_ptr<SdrReplayBackend> backend;
+    std::unique_ptr<SDRThread> receiver;
+    std::atomic<bool> finished{false};
+};
+
+} // namespace
+
+class SdrThreadTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<SatelliteChanger::Satellites>("Satellites");
+    }
+
+    void receivesEveryDataRate_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("rate");
+        const char *modes[] = {"ao40short", "ao40", "ra128", "ra256", "ra512", "ra1024", "ra2048",
+                               "ra2048"};
+        for (size_t i = 0; i < txDataRates().size(); i++)
+            QTest::addRow("%d bit/s", txDataRates()[i]) << QString::fromLatin1(modes[i])
+                                                       << txDataRates()[i];
+    }
+
+    // Sync frame at 1250 bit/s, then the coded frame at the announced rate, with noise, a known
+    // 3000 Hz offset corrected by the given DF and a small uncorrected Doppler drift.
+    void receivesEveryDataRate()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, rate);
+        TxSettings settings;
+        settings.ebN0Db = 12;
+        settings.offsetHz = 3020;
+        settings.dopplerHzPerSecond = 10;
+        settings.seed = static_cast<uint64_t>(rate);
+        const Transmission t = transmit(qPrintable(mode), rate, settings, 0.02);
+        Station station(t.iq, SdrReplayBackend::AtEnd::Finish);
+        station.settle();
+        QSignalSpy frames(station.receiver.get(), &SDRThread::decodablePacketReceivedSignal);
+
+        station.receiver->startReading(0, 0, 0, 3000.0f, false);
+        QTRY_VERIFY(station.finished);
+
+        QCOMPARE(frames.count(), 2);
+        QCOMPARE(frames[0].at(1).toString(), QStringLiteral("SDR 1250 BPS"));
+        int announcedRate = 0, announcedLength = 0;
+        QVERIFY(readAnnouncement(bytesOf(frames[0].at(2).toString()), &announcedRate,
+                                 &announcedLength));
+        QCOMPARE(announcedRate, rate);
+        QCOMPARE(frames[1].at(1).toString(), QStringLiteral("SDR %1 BPS").arg(rate));
+        const std::vector<uint8_t> coded = bytesOf(frames[1].at(2).toString());
+        QCOMPARE(decodeFrame(txModeByName(qPrintable(mode))->mode, coded), t.packet);
+        // The rate changed at a buffer boundary, on the open device.
+        QCOMPARE(station.backend->record().opens.load(), 1);
+        QCOMPARE(station.backend->record().closes.load(), 1);
+        // Reception times follow the sample position from the start of the recording.
+        const TxBurst &burst = t.plan.bursts[1];
+        const double frameEnd = burst.endSeconds() - double(TX_TAIL_BITS) / rate;
+        const qint64 ms = passStart.msecsTo(frames[1].at(0).toDateTime());
+        QVERIFY2(std::abs(ms - frameEnd * 1000) < 5, qPrintable(QString::number(ms)));
+    }
+
+    void tuningFollowsTheStartArguments()
+    {
+        Station station(QByteArray(262144, '\x80'), SdrReplayBackend::AtEnd::Finish);
+        station.receiver->newBaseFrequencySlot(145900000);
+        station.receiver->startReading(0, 42, 1500, 0.0f, false);
+        QTRY_VERIFY(station.finished);
+        QCOMPARE(station.backend->record().centerFrequency.load(), 145901500u);
+        QCOMPARE(station.backend->record().sampleRate.load(), 250000u);
+        QCOMPARE(station.backend->record().ppm.load(), 42);
+
+        station.finished = false;
+        station.receiver->startReading(0, 0, 0, 0.0f, false);
+        QTRY_VERIFY(station.finished);
+        QCOMPARE(station.backend->record().ppmCalls.load(), 1); // not called for 0 ppm
+    }
+
+    void deviceListAppearsAfterConstruction()
+    {
+        Station station(QByteArray(), SdrReplayBackend::AtEnd::Finish, 2);
+        station.receiver->devices()->setStringList({});
+        QSignalSpy changed(station.receiver.get(), &SDRThread::sdrDevicesChanged);
+        QVERIFY(changed.wait());
+        QCOMPARE(station.receiver->devices()->stringList(),
+                 QStringList({QStringLiteral("Replay dongle 0"), QStringLiteral("Replay dongle 1")}));
+    }
+
+    void indexBeyondTheListIsRefused()
+    {
+        Station station(QByteArray(), SdrReplayBackend::AtEnd::Finish, 2);
+        QSignalSpy invalid(station.receiver.get(), &SDRThread::invalidSdrDeviceIndex);
+        QSignalSpy started(station.receiver.get(), &SDRThread::startSignal);
+        station.receiver->startReading(2, 0, 0, 100.0f, false);
+        QCOMPARE(invalid.count(), 1);
+        QCOMPARE(started.count(), 0);
+        QVERIFY(!station.receiver->reading());
+        QCOMPARE(station.receiver->dopplerFrequency(), 0);
+    }
+
+    void negativeIndexOpensTheFirstDevice()
+    {
+        Station station(QByteArray(262144, '\x80'), SdrReplayBackend::AtEnd::Finish, 2);
+        station.receiver->startReading(-1, 0, 0, 0.0f, false);
+        QTRY_VERIFY(station.finished);
+        QCOMPARE(station.backend->record().openIndex.load(), 0);
+    }
+
+    void negativeIndexWithoutDevicesCannotConnect()
+    {
+        MessageCapture messages;
+        Station station(QByteArray(), SdrReplayBackend::AtEnd::Finish, 0);
+        QSignalSpy failed(station.receiver.get(), &SDRThread::cannotConnectToSDRSignal);
+        station.receiver->startReading(-1, 0, 0, 0.0f, false);
+        QVERIFY(failed.wait());
+        QVERIFY(!station.receiver->reading());
+        QVERIFY(messages.warnings().contains(QStringLiteral("Cannot connect to SDR")));
+    }
+
+    void openFailureCannotConnect()
+    {
+        Station station(QByteArray(), SdrReplayBackend::AtEnd::Finish);
+        station.backend->setOpenFails(true);
+        QSignalSpy failed(station.receiver.get(), &SDRThread::cannotConnectToSDRSignal);
+        station.receiver->startReading(0, 0, 0, 0.0f, false);
+        QVERIFY(failed.wait());
+        QVERIFY(!station.receiver->reading());
+    }
+
+    // The dongle delivers until the running cell is cleared; the next callback cancels the read
+    // and the device is closed. A new start opens it again.
+    void stopEndsReadingAndClosesTheDevice()
+    {
+        MessageCapture messages;
+        Station station(QByteArray(), SdrReplayBackend::AtEnd::Idle);
+        QSignalSpy disconnected(station.receiver.get(), &SDRThread::sdrDisconnected);
+        for (int round = 1; round <= 2; round++) {
+            station.finished = false;
+            const int buffersBefore = station.backend->record().buffers.load();
+            station.receiver->startReading(0, 0, 0, 0.0f, false);
+            QVERIFY(station.receiver->reading());
+            QTRY_VERIFY(station.backend->record().buffers.load() > buffersBefore + 3);
+            station.receiver->stopReading();
+            QVERIFY(!station.receiver->reading());
+            QTRY_VERIFY(station.finished);
+            QTRY_COMPARE(station.backend->record().closes.load(), round);
+            QCOMPARE(station.backend->record().opens.load(), round);
+        }
+        QTest::qWait(0);
+        QCOMPARE(disconnected.count(), 0);
+        QCOMPARE(messages.warnings(), QStringList());
+    }
+
+    // A stop right after the start, before the worker has taken the start, is not undone by it.
+    void stopBeforeTheStartRunsIsKept()
+    {
+        Station station(QByteArray(), SdrReplayBackend::AtEnd::Idle);
+        station.receiver->startReading(0, 0, 0, 0.0f, false);
+        station.receiver->stopReading();
+        QTRY_COMPARE(station.backend->record().closes.load(), 1);
+        QVERIFY(station.backend->record().buffers.load() <= 1);
+    }
+
+    void destructionWhileReadingEndsTheThread()
+    {
+        auto station = std::make_unique<Station>(QByteArray(), SdrReplayBackend::AtEnd::Idle);
+        station->receiver->startReading(0, 0, 0, 0.0f, false);
+        QTRY_VERIFY(station->backend->record().buffers.load() > 0);
+        const std::shared_ptr<SdrReplayBackend> backend = station->backend;
+        station.reset();
+        QCOMPARE(backend->record().closes.load(), 1);
+    }
+
+    void readFailureReportsDisconnectionAndClosesTheDevice()
+    {
+        MessageCapture messages;
+        Station station(QByteArray(262144 * 2, '\x80'), SdrReplayBackend::AtEnd::Fail);
+        QSignalSpy disconnected(station.receiver.get(), &SDRThread::sdrDisconnected);
+        station.receiver->startReading(0, 0, 0, 0.0f, false);
+        QVERIFY(disconnected.wait());
+        QVERIFY(!station.receiver->reading());
+        QCOMPARE(station.backend->record().closes.load(), 1);
+        QVERIFY(messages.warnings().contains(QStringLiteral("Error during SDR reading!")));
+
+        // The dongle is back: it opens again.
+        station.finished = false;
+        station.receiver->startReading(0, 0, 0, 0.0f, false);
+        QTRY_VERIFY(station.finished);
+        QCOMPARE(station.backend->record().opens.load(), 2);
+    }
+
+    void trackingDoppler_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<double>("doppler100");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("2000 Hz at 100 MHz, truncated") << true << 2000.0 << 8746;
+        QTest::newRow("negative, truncated toward zero") << true << -2000.0 << -8746;
+        QTest::newRow("manual DF ignores tracking") << false << 2000.0 << 77;
+        QTest::newRow("non-finite is ignored") << true << double(NAN) << 77;
+        QTest::newRow("limited to half the sample rate") << true << 1e9 << 125000;
+    }
+
+    void trackingDoppler()
+    {
+        QFETCH(bool, automatic);
+        QFETCH(double, doppler100);
+        QFETCH(int, expected);
+        Station station(QByteArray(262144, '\x80'), SdrReplayBackend::AtEnd::Finish);
+        station.receiver->startReading(0, 0, 0, 77.9f, automatic);
+        QCOMPARE(station.receiver->dopplerFrequency(), 77);
+        station.receiver->trackingDataSlot(0, 0, 0, 0, doppler100, QString(), QString());
+        QCOMPARE(station.receiver->dopplerFrequency(), expected);
+        station.receiver->setDopplerFrequency(-5);
+        QCOMPARE(station.receiver->dopplerFrequency(), -5);
+        QTRY_VERIFY(station.finished);
+    }
+
+    // The signal is 8746 Hz off. The first buffer is noise; after it the tracking reports the
+    // Doppler, and the oscillator retunes at the next buffer without reopening the device.
+    void trackingDopplerRetunesAtTheNextBuffer()
+    {
+        TxSettings settings;
+        settings.ebN0Db = 14;
+        settings.offsetHz = 8746;
+        settings.leadSeconds = bufferSeconds + 0.05;
+        const Transmission t = transmit("ao40short", 1250, settings, 0.02);
+        Station station(t.iq, SdrReplayBackend::AtEnd::Finish);
+        SDRThread *receiver = station.receiver.get();
+        const std::function<void()> settle = settleAfterEachBuffer(receiver, station.chain->decoder());
+        std::atomic<bool> told{false};
+        station.backend->setAfterEachBuffer([&] {
+            if (!told.exchange(true))
+                QMetaObject::invokeMethod(
+                    receiver, [receiver] { receiver->trackingDataSlot(0, 0, 0, 0, 2000.0, {}, {}); },
+                    Qt::BlockingQueuedConnection);
+            settle();
+        });
+        QSignalSpy frames(receiver, &SDRThread::decodablePacketReceivedSignal);
+        receiver->startReading(0, 0, 0, 0.0f, true);
+        QTRY_VERIFY(station.finished);
+        QTRY_COMPARE(frames.count(), 2);
+        QCOMPARE(frames[1].at(2).toString(), hexOf(t.plan.bursts[1].frame));
+        QCOMPARE(station.backend->record().opens.load(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(SdrThreadTest)
+#include "tst_sdrthread.moc"
