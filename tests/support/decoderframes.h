@@ -50,12 +50,16 @@ inline QByteArray packet(int type, int size, quint32 seed, quint32 timestamp = 1
     return bytes;
 }
 
+inline std::vector<uint8_t> toVector(const QByteArray &bytes)
+{
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
 // The coded frame of a mode number (1 AO40Short … 7 RA2048) for a packet of its data length.
 inline QByteArray codedFrame(int mode, const QByteArray &data)
 {
     std::string error;
-    return toByteArray(txCodedFrame(*txModeByNumber(mode),
-                                    std::vector<uint8_t>(data.begin(), data.end()), &error));
+    return toByteArray(txCodedFrame(*txModeByNumber(mode), toVector(data), &error));
 }
 
 // 333 bytes carrying 128 data bytes.
