@@ -1,6 +1,8 @@
 #include "clioptions.h"
 
 #include "logger.h"
+#include "messagehandler.h"
+#include "messageproxy.h"
 #include "satellitechanger.h"
 
 #include <QDir>
@@ -19,16 +21,28 @@ QString satelliteFromOption(const QString &name, SatelliteSelection *selection)
     return {};
 }
 
-bool enterWorkFolder(const char *command, const QString &dir, WorkFolders *folders)
+int runInWorkFolder(const char *command, const QString &dir,
+                    const std::function<void(const WorkFolders &)> &work)
 {
     if (!QDir().mkpath(dir) || !QDir::setCurrent(dir)) {
         QTextStream(stderr) << "tarngnd-cli " << command << ": cannot work in the folder " << dir
                             << '\n';
-        return false;
+        return exitInputUnreadable;
     }
-    *folders = prepareWorkFolders();
-    Logger::instance().setLogDir(folders->logs);
-    return true;
+    const WorkFolders folders = prepareWorkFolders();
+    Logger::instance().setLogDir(folders.logs);
+    const QtMessageHandler previousHandler =
+        installMessageHandler(Logger::instance(), MessageProxy::instance());
+    work(folders);
+    qInstallMessageHandler(previousHandler);
+    return 0;
+}
+
+int reportUnreadableInput(const char *command, const QString &path, const QString &reason)
+{
+    QTextStream(stderr) << "tarngnd-cli " << command << ": cannot read " << path << ": " << reason
+                        << '\n';
+    return exitInputUnreadable;
 }
 
 int reportUsageError(const char *command, const QString &error, const char *usage)

@@ -14,10 +14,18 @@ using SatelliteSelection = std::function<void(SatelliteChanger &)>;
 // The selection for --satellite NAME (tarn1, tarnp or hux1); an error text for another name.
 QString satelliteFromOption(const QString &name, SatelliteSelection *selection);
 
-// Makes dir (created when missing) the current folder, prepares the work folders in it (into
-// *folders) and sends the log there. False, with a line on standard error naming the command,
-// when the folder cannot be used.
-bool enterWorkFolder(const char *command, const QString &dir, WorkFolders *folders);
+// The tool's exit status when its input or its working folder cannot be used.
+constexpr int exitInputUnreadable = 1;
+
+// Makes dir (created when missing) the current folder, prepares the work folders in it, and runs
+// work there with every message going to standard error and the daily log, as in the program.
+// Returns 0, or exitInputUnreadable (with a line on standard error naming the command) when the
+// folder cannot be used.
+int runInWorkFolder(const char *command, const QString &dir,
+                    const std::function<void(const WorkFolders &)> &work);
+
+// Prints "tarngnd-cli COMMAND: cannot read PATH: REASON"; returns exitInputUnreadable.
+int reportUnreadableInput(const char *command, const QString &path, const QString &reason);
 
 // Prints "tarngnd-cli COMMAND: error" and the command's usage on standard error; returns the
 // tool's exit status for a usage error.

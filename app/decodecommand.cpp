@@ -3,8 +3,6 @@
 #include "clioptions.h"
 #include "decoderchain.h"
 #include "logger.h"
-#include "messagehandler.h"
-#include "messageproxy.h"
 #include "packetdecoder.h"
 #include "packetlinefeeder.h"
 #include "packetrowwriter.h"
@@ -21,7 +19,6 @@
 
 namespace {
 
-constexpr int exitInputUnreadable = 1;
 
 struct DecodeOptions
 {
@@ -104,7 +101,6 @@ const char *decodeUsageText()
 
 int runDecodeCommand(const QStringList &arguments)
 {
-    QTextStream err(stderr);
     DecodeOptions options;
     const QString usageError = parseOptions(arguments, options);
     if (!usageError.isEmpty())
@@ -112,17 +108,8 @@ int runDecodeCommand(const QStringList &arguments)
 
     // The input is named relative to the folder the tool was started in.
     QFile input;
-    if (!openInput(input, options.input)) {
-        err << "tarngnd-cli decode: cannot read " << options.input << ": " << input.errorString()
-            << '\n';
-        return exitInputUnreadable;
-    }
-    WorkFolders folders;
-    if (!enterWorkFolder("decode", options.workDir, &folders))
-        return exitInputUnreadable;
-    const QtMessageHandler previousHandler =
-        installMessageHandler(Logger::instance(), MessageProxy::instance());
-    decode(input, folders, options);
-    qInstallMessageHandler(previousHandler);
-    return 0;
+    if (!openInput(input, options.input))
+        return reportUnreadableInput("decode", options.input, input.errorString());
+    return runInWorkFolder("decode", options.workDir,
+                           [&](const WorkFolders &folders) { decode(input, folders, options); });
 }

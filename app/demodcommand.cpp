@@ -3,8 +3,6 @@
 #include "clioptions.h"
 #include "decoderchain.h"
 #include "logger.h"
-#include "messagehandler.h"
-#include "messageproxy.h"
 #include "packetdecoder.h"
 #include "packetrowwriter.h"
 #include "replaysettling.h"
@@ -26,7 +24,6 @@
 
 namespace {
 
-constexpr int exitInputUnreadable = 1;
 constexpr double sampleRate = 250000.0;
 
 enum class IqFormat { Cu8, Cf32 };
@@ -168,7 +165,6 @@ const char *demodUsageText()
 
 int runDemodCommand(const QStringList &arguments)
 {
-    QTextStream err(stderr);
     DemodOptions options;
     const QString usageError = parseOptions(arguments, options);
     if (!usageError.isEmpty())
@@ -176,11 +172,8 @@ int runDemodCommand(const QStringList &arguments)
 
     // The input is named relative to the folder the tool was started in.
     QFile input(options.input);
-    if (!input.open(QIODevice::ReadOnly)) {
-        err << "tarngnd-cli demod: cannot read " << options.input << ": " << input.errorString()
-            << '\n';
-        return exitInputUnreadable;
-    }
+    if (!input.open(QIODevice::ReadOnly))
+        return reportUnreadableInput("demod", options.input, input.errorString());
     const QByteArray raw = input.readAll();
     const QByteArray iq = options.format == IqFormat::Cf32 ? dongleBytesFromFloats(raw) : raw;
     const double seconds = static_cast<double>(iq.size() / 2) / sampleRate;
@@ -188,17 +181,17 @@ int runDemodCommand(const QStringList &arguments)
         ? options.start
         : QFileInfo(input).lastModified().toUTC().addMSecs(-std::llround(seconds * 1000));
 
-    WorkFolders folders;
-    if (!enterWorkFolder("demod", options.workDir, &folders))
-        return exitInputUnreadable;
-    const QtMessageHandler previousHandler =
-        installMessageHandler(Logger::instance(), MessageProxy::instance());
-    const std::clock_t cpuStart = std::clock();
-    const Replay result = replay(iq, start, folders, options);
-    const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    qInstallMessageHandler(previousHandler);
+    Replay result;
+    double cpuSeconds = 0;
+    const int status = runInWorkFolder("demod", options.workDir, [&](const WorkFolders &folders) {
+        const std::clock_t cpuStart = std::clock();
+        result = replay(iq, start, folders, options);
+        cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    });
+    if (status != 0)
+        return status;
 
-    err << "samples: " << result.samples << ", seconds: " << QString::number(seconds, 'f', 3)
+    QTextStream(stderr) << "samples: " << result.samples << ", seconds: " << QString::number(seconds, 'f', 3)
         << ", packets: " << result.packets << ", CPU seconds: "
         << QString::number(cpuSeconds, 'f', 3) << '\n';
     return 0;
