@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import QtQuick.Dialogs 1.3 as Dialogs
 
 // The first tab: every operational choice of the station, mirrored to and from the saved settings.
 ScrollView {
@@ -42,6 +43,13 @@ ScrollView {
         return settingsHandler.saveSettings()
     }
 
+    // One message box for every group's errors.
+    function showError(title, text) {
+        errorDialog.title = title
+        errorDialog.text = text
+        errorDialog.open()
+    }
+
     function registerWithMenu() {
         for (const menuItem of [bottomSectionMenuItem, waterfallMenuItem, commandMenuItem]) {
             if (menuItem)
@@ -81,6 +89,13 @@ ScrollView {
             settingsPage.baseFreq = newFrequencyHz
             console.log("Base frequency has been changed to " + settingsPage.baseFreq + " Hz.")
         }
+    }
+
+    Dialogs.MessageDialog {
+        id: errorDialog
+        objectName: "settingsErrorDialog"
+        icon: Dialogs.StandardIcon.Critical
+        standardButtons: Dialogs.StandardButton.Ok
     }
 
     ColumnLayout {
