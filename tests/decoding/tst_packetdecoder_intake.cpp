@@ -365,6 +365,39 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.steering, QStringList({"stop", "rate 1250", "length 70"}),
                                   10000);
     }
+
+    // A replay: the reset after start-up comes at once, and a time-out expires when the recording
+    // has played its length, however long that took on the wall clock.
+    void onTheSignalsTimeTimeoutsFollowTheSignal()
+    {
+        DecoderFixture f;
+        MessageCapture messages;
+        f.decoder.followSignalTime();
+        QCOMPARE(f.steering, QStringList({"stop", "rate 1250", "length 70"}));
+        f.steering.clear();
+
+        f.decoder.signalTimeReached(500);
+        f.receive(syncFrame(1, 1));
+        QCOMPARE(f.steering, QStringList({"rate 1250", "length 333", "start 8824"}));
+        f.decoder.signalTimeReached(9323);
+        QTest::qWait(1500); // the wall clock's start-up reset and time-out are gone
+        QCOMPARE(f.steering.size(), 3);
+
+        f.decoder.signalTimeReached(9324);
+        QCOMPARE(f.steering.mid(3), QStringList({"timeout", "stop", "rate 1250", "length 70"}));
+        QVERIFY(messages.infos().contains(
+            QStringLiteral("No packet received in time, waiting for sync packet")));
+
+        // A packet in time starts the time-out anew from its own time.
+        f.steering.clear();
+        f.receive(syncFrame(1, 1));
+        f.decoder.signalTimeReached(15000);
+        f.decoder.manualPacketInput(QStringLiteral("MANUAL"), hex(packet(8, 128, 1)));
+        f.decoder.signalTimeReached(23823);
+        QVERIFY(!f.steering.contains(QStringLiteral("timeout")));
+        f.decoder.signalTimeReached(23824);
+        QCOMPARE(f.steering.count(QStringLiteral("timeout")), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(PacketDecoderIntakeTest)
