@@ -149,7 +149,7 @@ private slots:
         QTest::addColumn<QStringList>("steering");
         QTest::addColumn<QString>("readable");
 
-        // Timeout: 4 x floor((L + 4) x 1000 / (rate / 8)) + 200 ms.
+        // Timeout: max(4 x floor((L + 4) x 1000 / (rate / 8)), 1049) + 200 ms.
         QTest::newRow("AO40Short at 1250")
             << 1 << 1 << QStringList({"rate 1250", "length 333", "start 8824"})
             << "=== Sync packet ===\n\n1250 bps, mode: AO40Short";
@@ -169,8 +169,11 @@ private slots:
             << 5 << 6 << QStringList({"rate 25000", "length 2050", "start 2828"})
             << "=== Sync packet ===\n\n25000 bps, mode: RA1024";
         QTest::newRow("RA2048 at 125000")
-            << 7 << 7 << QStringList({"rate 125000", "length 4100", "start 1248"})
+            << 7 << 7 << QStringList({"rate 125000", "length 4100", "start 1249"})
             << "=== Sync packet ===\n\n125000 bps, mode: RA2048";
+        QTest::newRow("RA128 at 50000, as long as two SDR buffers")
+            << 6 << 3 << QStringList({"rate 50000", "length 260", "start 1249"})
+            << "=== Sync packet ===\n\n50000 bps, mode: RA128";
         QTest::newRow("RA2048 at 50000")
             << 6 << 7 << QStringList({"rate 50000", "length 4100", "start 2824"})
             << "=== Sync packet ===\n\n50000 bps, mode: RA2048";
@@ -246,7 +249,7 @@ private slots:
 
         f.receive(frame);
 
-        QCOMPARE(f.steering, QStringList({"rate 25000", "length 650", "start 1036"}));
+        QCOMPARE(f.steering, QStringList({"rate 25000", "length 650", "start 1249"}));
     }
 
     void parserRefusesWhatIsNoSyncFrame_data()
