@@ -14,6 +14,7 @@ class PacketTableModel;
 class QQmlApplicationEngine;
 class SatelliteChanger;
 class SDRThread;
+class SdrBackend;
 class SettingsHolder;
 class SettingsProxy;
 namespace t1obc {
@@ -29,7 +30,9 @@ class ObjectGraph
 {
 public:
     // Needs the application object, the logger's folder and the message handler in place.
-    ObjectGraph(const WorkFolders &folders, const QStringList &arguments);
+    // sdrBackend: the receivers the SDR path uses; null for the attached RTL-SDR dongles.
+    ObjectGraph(const WorkFolders &folders, const QStringList &arguments,
+                std::shared_ptr<SdrBackend> sdrBackend = nullptr);
     ~ObjectGraph();
 
     ObjectGraph(const ObjectGraph &) = delete;
