@@ -117,7 +117,7 @@ GroupBox {
                 id: deviceCombo
                 objectName: "sdrDeviceCombo"
                 Layout.preferredWidth: 275
-                model: sdrThread.sdrDevices
+                model: sdrThread ? sdrThread.sdrDevices : null
                 textRole: "display"
                 enabled: !sdrSwitch.checked
             }

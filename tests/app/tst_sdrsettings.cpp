@@ -194,6 +194,7 @@ private slots:
         QCOMPARE(tip->property("delay").toInt(), 1000);
         QCOMPARE(tip->property("timeout").toInt(), 5000);
         QVERIFY(!tip->property("visible").toBool());
+        QTest::mouseMove(station.window, QPoint(1, 1)); // the pointer enters the control below
         QTest::mouseMove(station.window,
                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
         QTRY_VERIFY(tip->property("visible").toBool());
@@ -319,6 +320,7 @@ private slots:
         backend->setOpenFails(failure == Failure::OpenFails);
         SdrStation station(backend);
         station.waitForDevices(replayDevices.size());
+        station.set("sdrDeviceCombo", "currentIndex", 0);
         station.click("sdrSwitch");
         if (failure == Failure::InvalidIndex) {
             QTRY_VERIFY(backend->record().buffers > 0);
@@ -417,6 +419,8 @@ private slots:
 
 int main(int argc, char *argv[])
 {
+    // As on a desktop: the offscreen platform does not ask for hover effects.
+    qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
     QApplication application(argc, argv);
     SdrSettingsTest test;
     return QTest::qExec(&test, argc, argv);
