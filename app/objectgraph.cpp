@@ -83,6 +83,9 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
 
 ObjectGraph::~ObjectGraph()
 {
+    // The user interface goes first: its bindings read objects made after the engine, and they
+    // must not be evaluated again while those objects are being destroyed.
+    m_engine.reset();
     QCoreApplication::instance()->removeNativeEventFilter(m_eventFilter.get());
 }
 

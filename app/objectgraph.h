@@ -22,7 +22,8 @@ class PacketHelper;
 }
 
 // The program's long-lived objects, the connections that join them and their publication to the
-// QML engine. The members are declared in creation order, so that they are destroyed in reverse.
+// QML engine. The members are declared in creation order, so that they are destroyed in reverse,
+// except the QML engine with the user interface, which is destroyed first.
 //
 // To add an object: declare its member at its place in the order, create and connect it in the
 // constructor at the same place, and publish it there under its context-property name.

@@ -117,7 +117,7 @@ GroupBox {
                 id: deviceCombo
                 objectName: "sdrDeviceCombo"
                 Layout.preferredWidth: 275
-                model: sdrThread ? sdrThread.sdrDevices : null
+                model: sdrThread.sdrDevices
                 textRole: "display"
                 enabled: !sdrSwitch.checked
             }
