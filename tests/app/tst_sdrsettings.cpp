@@ -24,6 +24,11 @@ const QString guide = QStringLiteral("The RTL-SDR quick start guide for Windows:
 // TARN-P, the satellite an empty settings store selects.
 constexpr uint32_t tarnpBaseFrequencyHz = 437150000;
 
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
 // The program's window and object graph with the SDR path on the given receivers (null: the
 // attached dongles, none here), in a scratch working directory and settings store.
 struct SdrStation
@@ -47,8 +52,8 @@ struct SdrStation
         store.sync();
 
         graph = std::make_unique<ObjectGraph>(prepareWorkFolders(), QStringList{"tarngnd"}, replay);
-        sdrThread = qvariant_cast<SDRThread *>(
-            graph->engine().rootContext()->contextProperty("sdrThread"));
+        sdrThread =
+            qvariant_cast<SDRThread *>(graph->engine().rootContext()->contextProperty("sdrThread"));
         if (graph->loadUserInterface())
             window = qobject_cast<QQuickWindow *>(graph->engine().rootObjects().first());
     }
@@ -71,9 +76,7 @@ struct SdrStation
     {
         QQuickItem *item = find(name);
         QVERIFY(item);
-        QTest::mouseClick(window, Qt::LeftButton, {},
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2))
-                              .toPoint());
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(item));
     }
     bool switchOn() { return value("sdrSwitch", "checked").toBool(); }
     // Waits until the device list has been read at start.
@@ -155,8 +158,8 @@ private slots:
         QVERIFY(station.value("sdrSwitch", "enabled").toBool());
         QCOMPARE(station.value("sdrSwitch", "text").toString(),
                  QStringLiteral("Demodulate Software Defined Radio"));
-        QVERIFY(station.value("sdrSwitch", "palette").value<QPalette>().color(QPalette::Text)
-                != QColor(Qt::red));
+        QVERIFY(station.value("sdrSwitch", "palette").value<QPalette>().color(QPalette::Text) !=
+                QColor(Qt::red));
 
         QSignalSpy listed(station.sdrThread, &SDRThread::sdrDevicesChanged);
         station.click("sdrRefreshButton");
@@ -167,8 +170,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("control");
         QTest::addColumn<QString>("text");
-        QTest::newRow("refresh") << QByteArray("sdrRefreshButton")
-                                 << "Refresh the list of SDR devices you have connected to your computer";
+        QTest::newRow("refresh")
+            << QByteArray("sdrRefreshButton")
+            << "Refresh the list of SDR devices you have connected to your computer";
         QTest::newRow("ppm") << QByteArray("sdrPpmSpin")
                              << "Allows you to set the PPM of your particular device.";
         QTest::newRow("offset") << QByteArray("sdrOffsetSpin")
@@ -195,8 +199,7 @@ private slots:
         QCOMPARE(tip->property("timeout").toInt(), 5000);
         QVERIFY(!tip->property("visible").toBool());
         QTest::mouseMove(station.window, QPoint(1, 1)); // the pointer enters the control below
-        QTest::mouseMove(station.window,
-                         item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        QTest::mouseMove(station.window, centreOf(item));
         QTRY_VERIFY(tip->property("visible").toBool());
     }
 
@@ -224,10 +227,9 @@ private slots:
         QTest::addColumn<int>("offset");
         QTest::addColumn<int>("doppler");
         QTest::addColumn<bool>("correction");
-        QTest::addColumn<int>("ppmCalls"); // a zero correction is not set
+        QTest::addColumn<int>("ppmCalls");             // a zero correction is not set
         QTest::addColumn<int>("dopplerAfterTracking"); // doppler100 1000 Hz reported by tracking
-        QTest::newRow("first device, manual Doppler")
-            << 0 << 0 << 0 << 2000 << false << 0 << 2000;
+        QTest::newRow("first device, manual Doppler") << 0 << 0 << 0 << 2000 << false << 0 << 2000;
         QTest::newRow("second device, Doppler from tracking")
             << 1 << -12 << -1500 << 35 << true << 1 << 4371; // 1000 × 4.3715, truncated
         QTest::newRow("limits") << 1 << 225 << 25000 << -25000 << false << 1 << -25000;
@@ -299,9 +301,11 @@ private slots:
             << Failure::OpenFails << "Error with SDR - Couldn't start SDR"
             << "We couldn't start the SDR.\nPlease verify that it is connected properly and is not "
                "used by any other process.\nYou may need to install some drivers and configure the "
-               "device.\n\n" + guide + "\n\nYou may also need to refresh the device list."
+               "device.\n\n" +
+                   guide + "\n\nYou may also need to refresh the device list."
             << "SDR error: No valid device was found. Make sure it is connected and the necessary "
-               "drivers are installed! " + guide;
+               "drivers are installed! " +
+                   guide;
         QTest::newRow("index beyond the list")
             << Failure::InvalidIndex << "Error with SDR - Invalid device"
             << "You have attempted to start a non-existent SDR device. Please refresh the device "
@@ -315,8 +319,9 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, text);
         QFETCH(QString, logLine);
-        auto backend = replayBackend(failure == Failure::Disconnected ? SdrReplayBackend::AtEnd::Fail
-                                                                      : SdrReplayBackend::AtEnd::Idle);
+        auto backend =
+            replayBackend(failure == Failure::Disconnected ? SdrReplayBackend::AtEnd::Fail
+                                                           : SdrReplayBackend::AtEnd::Idle);
         backend->setOpenFails(failure == Failure::OpenFails);
         SdrStation station(backend);
         station.waitForDevices(replayDevices.size());
@@ -357,14 +362,14 @@ private slots:
     {
         QTest::addColumn<QVariantList>("stored"); // offset, PPM, automatic DF, DF
         QTest::addColumn<QVariantList>("shown");
-        QTest::newRow("upper limits") << QVariantList{25000, 225, true, 25000}
-                                      << QVariantList{25000, 225, true, 25000};
+        QTest::newRow("upper limits")
+            << QVariantList{25000, 225, true, 25000} << QVariantList{25000, 225, true, 25000};
         QTest::newRow("lower limits") << QVariantList{-25000, -225, false, -25000}
                                       << QVariantList{-25000, -225, false, -25000};
-        QTest::newRow("just beyond") << QVariantList{25001, -226, true, -25001}
-                                     << QVariantList{0, 0, true, 0};
-        QTest::newRow("far beyond") << QVariantList{-90000, 1000, false, 2000000}
-                                    << QVariantList{0, 0, false, 0};
+        QTest::newRow("just beyond")
+            << QVariantList{25001, -226, true, -25001} << QVariantList{0, 0, true, 0};
+        QTest::newRow("far beyond")
+            << QVariantList{-90000, 1000, false, 2000000} << QVariantList{0, 0, false, 0};
         QTest::newRow("within") << QVariantList{-1235, 17, false, 3005}
                                 << QVariantList{-1235, 17, false, 3005};
     }
