@@ -76,42 +76,40 @@ GroupBox {
     }
 
     ColumnLayout {
-        RowLayout {
-            spacing: 10
-
-            Switch {
-                id: sdrSwitch
-                objectName: "sdrSwitch"
-                enabled: deviceCombo.count > 0
-                text: enabled ? "Demodulate Software Defined Radio"
-                              : "SDR demodulation is only allowed if a device is connected. "
-                                + "Refresh the devices after connecting one."
-                palette.text: enabled ? sdrGroup.palette.text : "red"
-                onCheckedChanged: {
-                    if (!checked) {
-                        sdrThread.stopReading()
-                    } else if (deviceCombo.currentIndex < 0) {
-                        checked = false
-                        sdrGroup.page.showError("Error with SDR - No device chosen",
-                                                "Please pick a device before starting the operation.")
-                    } else {
-                        sdrThread.startReading(deviceCombo.currentIndex, ppmSpin.value,
-                                               offsetSpin.value, dopplerSpin.value,
-                                               dopplerCorrection.checked)
-                    }
+        width: parent.width
+        Switch {
+            id: sdrSwitch
+            objectName: "sdrSwitch"
+            Layout.fillWidth: true
+            enabled: deviceCombo.count > 0
+            text: enabled ? "Demodulate Software Defined Radio"
+                          : "SDR demodulation is only allowed if a device is connected. "
+                            + "Refresh the devices after connecting one."
+            palette.text: enabled ? sdrGroup.palette.text : "red"
+            onCheckedChanged: {
+                if (!checked) {
+                    sdrThread.stopReading()
+                } else if (deviceCombo.currentIndex < 0) {
+                    checked = false
+                    sdrGroup.page.showError("Error with SDR - No device chosen",
+                                            "Please pick a device before starting the operation.")
+                } else {
+                    sdrThread.startReading(deviceCombo.currentIndex, ppmSpin.value,
+                                           offsetSpin.value, dopplerSpin.value,
+                                           dopplerCorrection.checked)
                 }
-            }
-            CheckBox {
-                id: dopplerCorrection
-                objectName: "sdrDopplerCorrection"
-                text: "Doppler correction"
-                enabled: !sdrSwitch.checked
             }
         }
 
         RowLayout {
             spacing: 10
 
+            CheckBox {
+                id: dopplerCorrection
+                objectName: "sdrDopplerCorrection"
+                text: "Doppler correction"
+                enabled: !sdrSwitch.checked
+            }
             Label { text: "Device" }
             ComboBox {
                 id: deviceCombo
