@@ -1,5 +1,6 @@
 #include "objectgraph.h"
 
+#include "audiotypes.h"
 #include "buildsettings.h"
 #include "decoderchain.h"
 #include "devicediscovery.h"
@@ -38,6 +39,7 @@ void registerTypes()
     qRegisterMetaType<QList<uint>>("QList<uint>");
     qRegisterMetaType<SatelliteChanger::Satellites>("Satellites");
     t1obc::registerTypes();
+    registerAudioTypes();
 }
 
 } // namespace
