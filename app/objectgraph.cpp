@@ -16,12 +16,14 @@
 #include "sdrthread.h"
 #include "settingsholder.h"
 #include "settingsproxy.h"
+#include "waterfallitem.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQmlEngine>
 
 #include <cstdint>
 
@@ -38,6 +40,7 @@ void registerTypes()
     qRegisterMetaType<std::uint32_t>("uint32_t");
     qRegisterMetaType<QList<uint>>("QList<uint>");
     qRegisterMetaType<SatelliteChanger::Satellites>("Satellites");
+    qmlRegisterType<WaterfallItem>("gs.station", 1, 0, "Waterfall");
     t1obc::registerTypes();
     registerAudioTypes();
 }
