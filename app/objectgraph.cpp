@@ -86,6 +86,10 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
 
 ObjectGraph::~ObjectGraph()
 {
+    // The sound-card input runs the event loop as it is destroyed: that must happen while the
+    // user interface is whole, not amid the engine tearing it down.
+    for (QObject *root : m_engine->rootObjects())
+        delete root->findChild<WaterfallItem *>(QStringLiteral("waterfallObject"));
     QCoreApplication::instance()->removeNativeEventFilter(m_eventFilter.get());
 }
 

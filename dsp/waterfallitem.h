@@ -79,6 +79,8 @@ signals:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) override;
+    // Leaving the window (as the user interface is torn down) stops capture.
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private slots:
     void samplesCollected(double *amplitudeArray, uint size);

@@ -25,6 +25,9 @@ Item {
     readonly property var sampleCounts: [1024, 2048, 4096, 8192]
     // The ruler appears once the plot has run.
     property bool plotHasRun: false
+    // For the colour bar; the item goes first when the program ends.
+    readonly property real minValue: waterfall ? waterfall.minValue : 0
+    readonly property real maxValue: waterfall ? waterfall.maxValue : 0
 
     function startDemodulation() {
         const running = waterfall.startPackets(deviceCombo.currentIndex)
@@ -43,7 +46,7 @@ Item {
     }
     // Selects the device of that name, or the first.
     function selectDevice(name) {
-        deviceCombo.currentIndex = Math.max(deviceCombo.find(name), 0)
+        deviceCombo.currentIndex = deviceCombo.count > 0 ? Math.max(deviceCombo.find(name), 0) : -1
     }
     // Selects the button of a sample count; any other count selects 1024.
     function selectSampleCount(count) {
@@ -126,6 +129,7 @@ Item {
                 onIsWaterfallActiveChanged: if (!isWaterfallActive) plotSwitch.checked = false
 
                 Item {
+                    id: ruler
                     objectName: "frequencyRuler"
                     anchors.fill: parent
                     visible: panel.plotHasRun
@@ -135,7 +139,7 @@ Item {
                         Item {
                             x: index * 37.111
                             width: 37.111
-                            height: parent.height
+                            height: ruler.height
 
                             Rectangle { width: 1; height: 8; color: "#b0ffffff" }
                             Rectangle { x: 1; width: 1; height: 8; color: "#d0000000" }
@@ -164,7 +168,7 @@ Item {
 
                 Label {
                     objectName: "colourBarTopLabel"
-                    text: "Max: " + waterfall.maxValue.toFixed(1) + " dB"
+                    text: "Max: " + panel.maxValue.toFixed(1) + " dB"
                 }
                 Rectangle {
                     width: 20
@@ -182,7 +186,7 @@ Item {
                 }
                 Label {
                     objectName: "colourBarBottomLabel"
-                    text: "Min: " + waterfall.minValue.toFixed(1) + " dB"
+                    text: "Min: " + panel.minValue.toFixed(1) + " dB"
                 }
             }
 

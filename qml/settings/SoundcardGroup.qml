@@ -16,8 +16,8 @@ GroupBox {
     readonly property alias showWaterfallBox: showWaterfallBox
 
     function save() {
-        settingsHolder.wdn = audioInWaterfall.deviceIndex >= 0 ? audioInWaterfall.deviceName
-                                                               : "unspecified"
+        settingsHolder.wdn = audioInWaterfall.deviceName !== "" ? audioInWaterfall.deviceName
+                                                                : "unspecified"
         settingsHolder.wac = audioInWaterfall.adaptiveColoring
         settingsHolder.wsf = audioInWaterfall.scalingValue
         settingsHolder.wsc = audioInWaterfall.samplesToWait
