@@ -23,6 +23,7 @@ Item {
     signal captureFailed()
 
     readonly property var sampleCounts: [1024, 2048, 4096, 8192]
+    property string chosenDevice: ""
     // The ruler appears once the plot has run.
     property bool plotHasRun: false
     // For the colour bar; the item goes first when the program ends.
@@ -44,14 +45,25 @@ Item {
     function stopPlot() {
         plotSwitch.checked = false
     }
-    // Selects the device of that name, or the first.
+    // Selects the device of that name, or the first; again whenever the list is read anew.
     function selectDevice(name) {
-        deviceCombo.currentIndex = deviceCombo.count > 0 ? Math.max(deviceCombo.find(name), 0) : -1
+        chosenDevice = name
+        // An empty name would find the system's nameless null input.
+        const row = name !== "" ? deviceCombo.find(name) : -1
+        deviceCombo.currentIndex = deviceCombo.count > 0 ? Math.max(row, 0) : -1
     }
     // Selects the button of a sample count; any other count selects 1024.
     function selectSampleCount(count) {
         const index = sampleCounts.indexOf(count)
         sampleCountGroup.buttons[index >= 0 ? index : 0].checked = true
+    }
+
+    // A new list loses the combo's choice; the device list is read anew on every hot-plug event.
+    Connections {
+        target: deviceDiscovery.audioDevices
+        function onModelReset() {
+            Qt.callLater(panel.selectDevice, panel.chosenDevice)
+        }
     }
 
     implicitWidth: layout.implicitWidth
@@ -71,6 +83,7 @@ Item {
                 model: deviceDiscovery.audioDevices
                 textRole: "display"
                 enabled: !plotSwitch.checked && deviceDiscovery.audioDeviceCount > 0
+                onActivated: panel.chosenDevice = currentText
             }
             Switch {
                 id: plotSwitch

@@ -18,11 +18,14 @@
 
 namespace {
 
-// Audio inputs as the test names them (no serial ports).
-std::unique_ptr<DeviceDiscovery> inputs(const QStringList &names)
+// Audio inputs as the test names them (no serial ports); the list is read again on each update.
+std::unique_ptr<DeviceDiscovery> inputs(const QStringList &names,
+                                        std::shared_ptr<QStringList> current = nullptr)
 {
+    if (!current)
+        current = std::make_shared<QStringList>(names);
     return std::make_unique<DeviceDiscovery>(
-        DeviceDiscovery::Sources{[names] { return names; }, [] { return QStringList(); }},
+        DeviceDiscovery::Sources{[current] { return *current; }, [] { return QStringList(); }},
         nullptr);
 }
 
@@ -109,6 +112,11 @@ private slots:
         QCOMPARE(item->size(), QSizeF(504, 150));
         QVERIFY(station.find<QQuickItem>("audioInWaterfall")->isVisible());
         QVERIFY(!station.find<QQuickItem>("frequencyRuler")->isVisible()); // the plot has not run
+        // Nothing saved: the first of the system's inputs.
+        QObject *combo = station.find("audioDeviceCombo");
+        QCOMPARE(combo->property("currentIndex").toInt(), 0);
+        QCOMPARE(combo->property("currentText").toString(),
+                 QAudioDeviceInfo::availableDevices(QAudio::AudioInput).first().deviceName());
     }
 
     void showWaterfallBoxAndMenuEntriesShowAndHideThePanel()
@@ -314,6 +322,28 @@ private slots:
         QVERIFY(!item->isStarted());
     }
 
+    void deviceChoiceOutlivesANewList()
+    {
+        auto names = std::make_shared<QStringList>(QStringList{"First input", "Second input"});
+        const auto discovery = inputs({}, names);
+        Station station({{"Waterfall/deviceName", "Second input"}},
+                        {{"deviceDiscovery", discovery.get()}});
+        QObject *combo = station.find("audioDeviceCombo");
+        QCOMPARE(combo->property("currentText").toString(), QStringLiteral("Second input"));
+
+        *names = QStringList{"Plugged in", "First input", "Second input"};
+        discovery->updateAudioDevices();
+        QTRY_COMPARE(combo->property("currentText").toString(), QStringLiteral("Second input"));
+        QCOMPARE(combo->property("currentIndex").toInt(), 2);
+
+        names->clear();
+        discovery->updateAudioDevices();
+        QTRY_COMPARE(combo->property("currentIndex").toInt(), -1);
+        *names = QStringList{"Second input"};
+        discovery->updateAudioDevices();
+        QTRY_COMPARE(combo->property("currentText").toString(), QStringLiteral("Second input"));
+    }
+
     void savedChoicesRoundTrip_data()
     {
         QTest::addColumn<QStringList>("devices");
@@ -345,6 +375,9 @@ private slots:
             << true;
         QTest::newRow("negative scaling") << two << QVariantMap{{"Waterfall/scalingFactor", -10}}
                                           << QVariantMap{{"Waterfall/scalingFactor", 100}} << true;
+        QTest::newRow("nothing saved, a nameless input listed")
+            << QStringList{"First input", ""} << QVariantMap{{"Waterfall/deviceName", ""}}
+            << QVariantMap{{"Waterfall/deviceName", "First input"}} << true;
         QTest::newRow("no input") << QStringList()
                                   << QVariantMap{{"Waterfall/deviceName", "First input"}}
                                   << QVariantMap{{"Waterfall/deviceName", "unspecified"}} << true;
