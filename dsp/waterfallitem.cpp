@@ -62,17 +62,6 @@ void WaterfallItem::setSamplesToWait(int value)
     emit isStartedChanged();
 }
 
-void WaterfallItem::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    // The audio back end may run the event loop while it closes the input, which must happen
-    // while the objects around this item are still whole, not amid their destruction.
-    if (change == ItemSceneChange && !value.window && sampler.isSampling()) {
-        stopPackets();
-        stopWaterfall();
-    }
-    QQuickItem::itemChange(change, value);
-}
-
 bool WaterfallItem::startCapture(int deviceIndex)
 {
     if (!sampler.startSampling(deviceIndex))

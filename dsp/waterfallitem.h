@@ -17,7 +17,9 @@
 //
 // The item also decides when sound-card capture runs: while the waterfall is shown or sound-card
 // packets are wanted. GUI thread only; it does not demodulate (the start-up graph wires the
-// sampler's raw blocks to the demodulator thread).
+// sampler's raw blocks to the demodulator thread). Once capture has run, deleting the item runs
+// the event loop (Qt's PulseAudio input does as it is destroyed), so delete it while the objects
+// around it are whole, not amid the destruction of its window.
 class WaterfallItem : public QQuickItem
 {
     Q_OBJECT
@@ -79,8 +81,6 @@ signals:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) override;
-    // Leaving the window (as the user interface is torn down) stops capture.
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private slots:
     void samplesCollected(double *amplitudeArray, uint size);
