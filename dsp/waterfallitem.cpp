@@ -11,9 +11,9 @@
 WaterfallItem::WaterfallItem(QQuickItem *parent)
     : QQuickItem(parent),
       current(pictureWidth, pictureHeight, QImage::Format_RGB32),
-      previous(pictureWidth, pictureHeight, QImage::Format_RGB32),
-      m_samplesToWait(sampler.sampleCount())
+      previous(pictureWidth, pictureHeight, QImage::Format_RGB32)
 {
+    m_samplesToWait = sampler.sampleCount();
     setWidth(pictureWidth);
     setHeight(pictureHeight);
     setVisible(true);
@@ -37,8 +37,9 @@ WaterfallItem::WaterfallItem(QQuickItem *parent)
 
 WaterfallItem::~WaterfallItem()
 {
-    // The sampler outlives the members it would paint into.
+    // Out of the scene and deaf to the sampler while its input closes.
     disconnect(&sampler, nullptr, this, nullptr);
+    setParentItem(nullptr);
 }
 
 void WaterfallItem::setSamplesToWait(int value)

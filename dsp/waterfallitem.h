@@ -90,13 +90,12 @@ private:
     void stopCapture();
     int colourIndex(float level) const;
 
-    AudioSampler sampler;
     QImage current;
     QImage previous;
     int row = pictureHeight;
     bool swapped = false;
     WaterfallColourScale colours;
-    int m_samplesToWait;
+    int m_samplesToWait = 0; // the sampler's, set once it exists
     float m_sensitivity = 1.0f;
     bool m_adaptiveColoring = true;
     WaterfallStatistics statistics;
@@ -105,4 +104,7 @@ private:
     bool waterfallActive = false;
     int m_deviceIndex = -1; // of the last successful capture start
     QTimer refreshTimer;
+    // Last, so that it goes first: its input runs the event loop as it closes, which may paint
+    // this item or read its properties.
+    AudioSampler sampler;
 };
