@@ -1,5 +1,6 @@
 #include "objectgraph.h"
 
+#include "audiotypes.h"
 #include "buildsettings.h"
 #include "decoderchain.h"
 #include "devicediscovery.h"
@@ -15,12 +16,14 @@
 #include "sdrthread.h"
 #include "settingsholder.h"
 #include "settingsproxy.h"
+#include "waterfallitem.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQmlEngine>
 
 #include <cstdint>
 
@@ -37,7 +40,9 @@ void registerTypes()
     qRegisterMetaType<std::uint32_t>("uint32_t");
     qRegisterMetaType<QList<uint>>("QList<uint>");
     qRegisterMetaType<SatelliteChanger::Satellites>("Satellites");
+    qmlRegisterType<WaterfallItem>("gs.station", 1, 0, "Waterfall");
     t1obc::registerTypes();
+    registerAudioTypes();
 }
 
 } // namespace
@@ -83,6 +88,10 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
 
 ObjectGraph::~ObjectGraph()
 {
+    // The sound-card input runs the event loop as it is destroyed: that must happen while the
+    // user interface is whole, not amid the engine tearing it down.
+    for (QObject *root : m_engine->rootObjects())
+        delete root->findChild<WaterfallItem *>(QStringLiteral("waterfallObject"));
     // The user interface goes first: its bindings read objects made after the engine, and they
     // must not be evaluated again while those objects are being destroyed.
     m_engine.reset();

@@ -1,6 +1,7 @@
 #include "sdrworker.h"
 
 #include "fskdemod.h"
+#include "packethex.h"
 
 #include <QMutexLocker>
 
@@ -10,13 +11,6 @@
 namespace {
 
 constexpr uint32_t readBufferBytes = 2 * SDRWorker::readBufferSamples; // I and Q
-
-QString upperHex(const std::vector<uint8_t> &bytes)
-{
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<int>(bytes.size()))
-        .toHex()
-        .toUpper();
-}
 
 } // namespace
 
@@ -120,7 +114,7 @@ void SDRWorker::demodulateBuffer(const unsigned char *buffer, uint32_t length)
     m_gatherer.pushIq8(demod, buffer, length, packets);
     const QString source = QStringLiteral("SDR %1 BPS").arg(dataRate);
     for (const FskPacket &packet : packets)
-        emit dataReady(device->sampleTime(packet.endSample), source, upperHex(packet.bytes));
+        emit dataReady(device->sampleTime(packet.endSample), source, packetUpperHex(packet.bytes));
 }
 
 bool SDRWorker::openDevice(int device_index)

@@ -11,9 +11,10 @@ ScrollView {
     property int saveSettingsOnExit: 2
     property int baseFreq: baseFrequency
     readonly property bool compactLayout: mainWindow.width < 1200
+    readonly property bool soundcardDemodulating: soundcardGroup.demodulating
     readonly property bool sdrDemodulating: sdrGroup.demodulating
     // The "Show waterfall" box that the main window's bottom-section menu entries act on.
-    property var bottomSectionSwitch: null
+    property var bottomSectionSwitch: soundcardGroup.showWaterfallBox
 
     // The main window's menu entries that act on this page; it registers itself with them.
     property var bottomSectionMenuItem: null
@@ -39,6 +40,7 @@ ScrollView {
     }
 
     function saveSettings() {
+        soundcardGroup.save()
         sdrGroup.save()
         settingsHolder.mnpae = packetsAtBottom.checked
         settingsHolder.mssoe = saveSettingsOnExit
@@ -104,6 +106,12 @@ ScrollView {
     ColumnLayout {
         width: settingsPage.availableWidth
         spacing: 10
+
+        SoundcardGroup {
+            id: soundcardGroup
+            page: settingsPage
+            Layout.fillWidth: true
+        }
 
         SdrGroup {
             id: sdrGroup
@@ -175,7 +183,7 @@ ScrollView {
                     id: satelliteCombo
                     objectName: "satelliteCombo"
                     model: settingsPage.satelliteNames
-                    enabled: !settingsPage.sdrDemodulating
+                    enabled: !settingsPage.soundcardDemodulating && !settingsPage.sdrDemodulating
                     onActivated: settingsPage.selectSatellite(index)
                 }
             }

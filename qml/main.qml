@@ -195,6 +195,7 @@ ApplicationWindow {
         id: pageArea
         anchors { left: parent.left; right: parent.right; top: topRow.bottom; margins: mainWindow.margin }
         height: mainWindow.height - 3 * mainWindow.margin - topRow.height - footer.height
+                - (audioInWaterfall.visible ? audioInWaterfall.height + 10 : 0)
         padding: 0
 
         SettingsPage {
@@ -214,6 +215,13 @@ ApplicationWindow {
             visible: tabBar.currentIndex === 1
             source: "PacketPage.qml"
         }
+    }
+
+    WaterfallComponent {
+        id: audioInWaterfall
+        objectName: "audioInWaterfall"
+        anchors { left: parent.left; top: pageArea.bottom; leftMargin: mainWindow.margin; topMargin: 10 }
+        visible: settingsPage.bottomSectionSwitch !== null && settingsPage.bottomSectionSwitch.checked
     }
 
     footer: Column {

@@ -4,6 +4,7 @@
 #include "packettablemodel.h"
 #include "recordvariants.h"
 #include "satellitechanger.h"
+#include "stationwindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,62 +31,6 @@ public:
         received << source + QLatin1Char(' ') + packet;
     }
 };
-
-// The user interface as the program starts it, in a scratch working directory and settings store.
-struct Station
-{
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    std::unique_ptr<ObjectGraph> graph;
-    QQuickWindow *window = nullptr;
-
-    explicit Station(const QVariantMap &storedSettings = {}, QObject *packetDecoder = nullptr)
-    {
-        QDir::setCurrent(dir.path());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        QCoreApplication::setOrganizationName(QStringLiteral("TARN-1 Team"));
-        QCoreApplication::setApplicationName(QStringLiteral("TARNGNDAPP"));
-        QSettings store;
-        for (auto it = storedSettings.begin(); it != storedSettings.end(); ++it)
-            store.setValue(it.key(), it.value());
-        store.sync();
-
-        graph = std::make_unique<ObjectGraph>(prepareWorkFolders(), QStringList{"tarngnd"});
-        if (packetDecoder)
-            graph->engine().rootContext()->setContextProperty("packetDecoder", packetDecoder);
-        if (graph->loadUserInterface())
-            window = qobject_cast<QQuickWindow *>(graph->engine().rootObjects().first());
-    }
-    ~Station()
-    {
-        graph.reset();
-        QDir::setCurrent(previousDir);
-    }
-
-    template <typename T = QObject> T *find(const char *name)
-    {
-        return window->findChild<T *>(QLatin1String(name));
-    }
-    SatelliteChanger *satelliteChanger()
-    {
-        return qvariant_cast<SatelliteChanger *>(
-            graph->engine().rootContext()->contextProperty("satelliteChanger"));
-    }
-    PacketTableModel *packetTable()
-    {
-        return qvariant_cast<PacketTableModel *>(
-            graph->engine().rootContext()->contextProperty("packetTableModel"));
-    }
-};
-
-// The item at index of a menu, tab bar or other container control.
-QQuickItem *itemAt(QObject *container, int index)
-{
-    QQuickItem *item = nullptr;
-    QMetaObject::invokeMethod(container, "itemAt", Q_RETURN_ARG(QQuickItem *, item),
-                              Q_ARG(int, index));
-    return item;
-}
 
 QStringList itemTexts(QObject *container)
 {
@@ -347,7 +292,7 @@ private slots:
     void manualInputFeedsTheLastFieldOfEveryLine()
     {
         PacketInputRecorder decoder;
-        Station station({}, &decoder);
+        Station station({}, {{"packetDecoder", &decoder}});
         QObject *menu = station.find("optionsMenu");
         QQuickItem *loadItem = itemAt(menu, 1);
         QVERIFY(loadItem->property("enabled").toBool());

@@ -1,0 +1,44 @@
+#pragma once
+// AudioInDemodulator: the sound card's demodulator, in the demodulator thread. It takes blocks of
+// 16-bit samples at 44100 Hz in any size, demodulates each full second of audio at 1250 bit/s
+// (FskAudioFeeder, FskPacketGatherer) and emits every packet of the length in force as upper-case
+// hexadecimal text for the packet decoder. It never measures a signal strength and does not follow
+// the announced data rate.
+
+#include "audiotypes.h"
+#include "fskaudiofeeder.h"
+#include "fskpacketgatherer.h"
+
+#include <QDateTime>
+#include <QObject>
+
+struct FskDemod;
+
+class AudioInDemodulator : public QObject
+{
+    Q_OBJECT
+
+public:
+    // packetLength: bytes per packet until changeSettingsSlot. replayStart: invalid on the air,
+    // where packets are stamped with the current UTC time; for a recording, the time of its first
+    // sample, and packets are stamped by the position of their last sample instead.
+    explicit AudioInDemodulator(long packetLength, const QDateTime &replayStart = QDateTime());
+    ~AudioInDemodulator() override;
+
+public slots:
+    // Takes ownership of samples (len of them) and frees it (array delete).
+    void demodulateSlot(std::int16_t *samples, int len);
+    void changeSettingsSlot(long new_packet_length);
+
+signals:
+    void dataReady(const QDateTime &timestamp, const QString &source,
+                   const QString &packetUpperHexString);
+
+private:
+    QDateTime receptionTime(const FskPacket &packet) const;
+
+    FskDemod *m_demod;
+    FskPacketGatherer m_gatherer;
+    FskAudioFeeder m_feeder;
+    QDateTime m_replayStart;
+};

@@ -1,0 +1,42 @@
+#include "audioindemodulatorthread.h"
+
+#include "audioindemodulator.h"
+#include "packetdecoder.h"
+
+namespace {
+
+constexpr long initialPacketLength = 64;
+
+} // namespace
+
+AudioInDemodulatorThread::AudioInDemodulatorThread(PacketDecoder *decoder,
+                                                   const QDateTime &replayStart)
+    : m_demodulator(new AudioInDemodulator(initialPacketLength, replayStart))
+{
+    m_demodulator->moveToThread(this);
+    connect(m_demodulator, &AudioInDemodulator::dataReady, decoder,
+            &PacketDecoder::decodablePacketReceived);
+    connect(this, &AudioInDemodulatorThread::demodulateSignal, m_demodulator,
+            &AudioInDemodulator::demodulateSlot, Qt::QueuedConnection);
+    connect(this, &AudioInDemodulatorThread::changeSettingsSignal, m_demodulator,
+            &AudioInDemodulator::changeSettingsSlot, Qt::QueuedConnection);
+    connect(decoder, &PacketDecoder::newPacketLength, this,
+            &AudioInDemodulatorThread::changeSettings);
+}
+
+AudioInDemodulatorThread::~AudioInDemodulatorThread()
+{
+    quit();
+    wait();
+    delete m_demodulator;
+}
+
+void AudioInDemodulatorThread::demodulate(std::int16_t *samples, int len)
+{
+    emit demodulateSignal(samples, len);
+}
+
+void AudioInDemodulatorThread::changeSettings(uint new_packet_length)
+{
+    emit changeSettingsSignal(static_cast<long>(new_packet_length));
+}

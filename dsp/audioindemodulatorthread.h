@@ -1,0 +1,41 @@
+#pragma once
+// AudioInDemodulatorThread: the sound card's demodulator thread as the rest of the program sees
+// it. A QThread living in the GUI thread that owns an AudioInDemodulator running in this thread,
+// relays sample blocks and packet-length changes to it through queued signals (so blocks are
+// demodulated strictly in order and a new length takes effect between two blocks) and wires it to
+// the packet decoder both ways. Started by its creator; the thread runs a plain event loop.
+
+#include "audiotypes.h"
+
+#include <QDateTime>
+#include <QThread>
+
+class AudioInDemodulator;
+class PacketDecoder;
+
+class AudioInDemodulatorThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    // decoder receives the packets and tells the packet length. replayStart: see AudioInDemodulator.
+    explicit AudioInDemodulatorThread(PacketDecoder *decoder,
+                                      const QDateTime &replayStart = QDateTime());
+    // Quits the event loop, waits for the thread without limit, then deletes the demodulator.
+    ~AudioInDemodulatorThread() override;
+
+    // Lives in this thread: reach it through queued calls only.
+    AudioInDemodulator *demodulator() const { return m_demodulator; }
+
+public slots:
+    // Takes ownership of samples; the demodulator frees them.
+    void demodulate(std::int16_t *samples, int len);
+    void changeSettings(uint new_packet_length);
+
+signals:
+    void demodulateSignal(std::int16_t *samples, int len);
+    void changeSettingsSignal(long newPacketsize);
+
+private:
+    AudioInDemodulator *m_demodulator;
+};

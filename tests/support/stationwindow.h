@@ -1,0 +1,75 @@
+#pragma once
+
+#include "objectgraph.h"
+#include "packettablemodel.h"
+#include "satellitechanger.h"
+#include "workfolders.h"
+
+#include <QDir>
+#include <QMap>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The user interface as the program starts it, in a scratch working directory and settings
+// store. storedSettings ("Group/key" to value) are written to the store first; contextObjects
+// take the place of the graph's context properties of those names (stand-ins, or objects built
+// on test sources).
+struct Station
+{
+    QTemporaryDir dir;
+    QString previousDir = QDir::currentPath();
+    std::unique_ptr<ObjectGraph> graph;
+    QQuickWindow *window = nullptr;
+
+    explicit Station(const QVariantMap &storedSettings = {},
+                     const QMap<QString, QObject *> &contextObjects = {})
+    {
+        QDir::setCurrent(dir.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QCoreApplication::setOrganizationName(QStringLiteral("TARN-1 Team"));
+        QCoreApplication::setApplicationName(QStringLiteral("TARNGNDAPP"));
+        QSettings store;
+        for (auto it = storedSettings.begin(); it != storedSettings.end(); ++it)
+            store.setValue(it.key(), it.value());
+        store.sync();
+
+        graph = std::make_unique<ObjectGraph>(prepareWorkFolders(), QStringList{"tarngnd"});
+        for (auto it = contextObjects.begin(); it != contextObjects.end(); ++it)
+            graph->engine().rootContext()->setContextProperty(it.key(), it.value());
+        if (graph->loadUserInterface())
+            window = qobject_cast<QQuickWindow *>(graph->engine().rootObjects().first());
+    }
+    ~Station()
+    {
+        graph.reset();
+        QDir::setCurrent(previousDir);
+    }
+    Station(const Station &) = delete;
+    Station &operator=(const Station &) = delete;
+
+    template <typename T = QObject> T *find(const char *name)
+    {
+        return window->findChild<T *>(QLatin1String(name));
+    }
+    template <typename T = QObject> T *contextObject(const char *name)
+    {
+        return qvariant_cast<T *>(graph->engine().rootContext()->contextProperty(name));
+    }
+    SatelliteChanger *satelliteChanger() { return contextObject<SatelliteChanger>("satelliteChanger"); }
+    PacketTableModel *packetTable() { return contextObject<PacketTableModel>("packetTableModel"); }
+};
+
+// The item at index of a menu, tab bar or other container control.
+inline QQuickItem *itemAt(QObject *container, int index)
+{
+    QQuickItem *item = nullptr;
+    QMetaObject::invokeMethod(container, "itemAt", Q_RETURN_ARG(QQuickItem *, item),
+                              Q_ARG(int, index));
+    return item;
+}
