@@ -9,6 +9,7 @@
 #include "satellitechanger.h"
 #include "sdrreplaybackend.h"
 #include "sdrthread.h"
+#include "sdrworker.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -135,7 +136,8 @@ Replay replay(const QByteArray &iq, const QDateTime &start, const WorkFolders &f
     result.samples = iq.size() / 2;
     QObject::connect(&receiver, &SDRThread::decodablePacketReceivedSignal,
                      [&result] { result.packets++; });
-    backend->setAfterEachBuffer(settleAfterEachBuffer(&receiver, chain.decoder()));
+    backend->setAfterEachBuffer(settleAfterEachBuffer(&receiver, chain.decoder(),
+                                                    SDRWorker::readBufferSamples, FSK_SDR_SAMPLE_RATE));
     backend->setAfterReading([] {
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                                   Qt::QueuedConnection);

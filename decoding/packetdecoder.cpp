@@ -79,6 +79,34 @@ PacketDecoder::PacketDecoder(QString logFolder, QString packetsFile, QString dow
     m_startupResetTimer->start(startupResetDelayMs);
 }
 
+void PacketDecoder::followSignalTime()
+{
+    if (m_followsSignalTime)
+        return;
+    m_followsSignalTime = true;
+    disconnect(this, &PacketDecoder::startSyncTimeoutTimer, syncTimeoutTimer, nullptr);
+    disconnect(this, &PacketDecoder::stopSyncTimeoutTimer, syncTimeoutTimer, nullptr);
+    syncTimeoutTimer->stop();
+    connect(this, &PacketDecoder::startSyncTimeoutTimer, this,
+            [this](int msec) { m_syncDeadlineMs = m_signalTimeMs + msec; });
+    connect(this, &PacketDecoder::stopSyncTimeoutTimer, this, [this] { m_syncDeadlineMs = -1; });
+    if (m_startupResetTimer->isActive()) {
+        m_startupResetTimer->stop();
+        resetToSync();
+    }
+}
+
+void PacketDecoder::signalTimeReached(qint64 elapsedMs)
+{
+    if (!m_followsSignalTime)
+        return;
+    m_signalTimeMs = elapsedMs;
+    if (m_syncDeadlineMs >= 0 && m_signalTimeMs >= m_syncDeadlineMs) {
+        m_syncDeadlineMs = -1;
+        syncTimedOut();
+    }
+}
+
 void PacketDecoder::decodablePacketReceived(const QDateTime &timestamp, const QString &source,
                                             const QString &packetUpperHexString)
 {

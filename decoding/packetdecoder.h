@@ -40,6 +40,15 @@ public:
     // thread: the work is done in the decoder's own.
     Q_INVOKABLE void manualPacketInput(const QString &source, const QString &packetUpperHexString);
 
+    // The time-outs run on the wall clock. A replay feeds a recording far faster than it lasted,
+    // so it runs them on the recording's own time instead: it calls followSignalTime() once before
+    // the first packet (the reset that follows start-up is then done at once, as the program has
+    // been up for longer than its delay when a receiver starts), and signalTimeReached() after
+    // each stretch of signal with the milliseconds played so far. Both run in the decoder's
+    // thread.
+    Q_INVOKABLE void followSignalTime();
+    Q_INVOKABLE void signalTimeReached(qint64 elapsedMs);
+
 public slots:
     void decodablePacketReceived(const QDateTime &timestamp, const QString &source,
                                  const QString &packetUpperHexString);
@@ -102,4 +111,7 @@ private:
     unsigned dataRateBps;
     int decodingMode;
     QTimer *m_startupResetTimer;
+    bool m_followsSignalTime = false;
+    qint64 m_signalTimeMs = 0;
+    qint64 m_syncDeadlineMs = -1; // on the signal's time; -1: no time-out running
 };

@@ -1,5 +1,6 @@
 #include "transmissionmode.h"
 
+#include <algorithm>
 #include <array>
 
 namespace TransmissionMode {
@@ -64,8 +65,12 @@ int syncTimeoutMs(int mode, unsigned dataRateBps)
     constexpr int marginMs = 200;
     if (!isCoded(mode))
         return marginMs;
+    // A receiver hands a frame over with the buffer that completes it: the RTL-SDR receiver's
+    // buffers last 524.288 ms, so a coded frame may come two buffers after its sync frame was
+    // handed over, however short it is.
+    constexpr int twoSdrBuffersMs = 1049;
     const double frameMs = (codedLength(mode) + 4) * 1000.0 / (dataRateBps / 8.0);
-    return 4 * static_cast<int>(frameMs) + marginMs;
+    return std::max(4 * static_cast<int>(frameMs), twoSdrBuffersMs) + marginMs;
 }
 
 } // namespace TransmissionMode

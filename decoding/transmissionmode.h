@@ -29,7 +29,8 @@ int modeForCodedLength(int length);
 unsigned dataRateForCode(int code);
 
 // How long the next packet may take: four times the duration of a frame of the mode (plus its
-// 4-byte sync word) at the rate, plus 200 ms; 200 ms for a mode outside 1..7.
+// 4-byte sync word) at the rate, but at least the 1049 ms an SDR receiver may take to hand it
+// over, plus 200 ms; 200 ms for a mode outside 1..7.
 int syncTimeoutMs(int mode, unsigned dataRateBps);
 
 } // namespace TransmissionMode

@@ -10,8 +10,7 @@
 
 namespace {
 
-// The library's buffer: 131072 complex samples, about 0.52 s at 250000 samples/s.
-constexpr uint32_t readBufferBytes = 262144;
+constexpr uint32_t readBufferBytes = 2 * SDRWorker::readBufferSamples; // I and Q
 
 } // namespace
 

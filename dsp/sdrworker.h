@@ -30,6 +30,9 @@ class SDRWorker : public QObject
     Q_OBJECT
 
 public:
+    // The library delivers the samples in buffers of this many (about 0.52 s at 250000 per second).
+    static constexpr uint32_t readBufferSamples = 131072;
+
     SDRWorker(const SdrSharedCells &cells, std::shared_ptr<SdrBackend> backend);
     ~SDRWorker() override;
 

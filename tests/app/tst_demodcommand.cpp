@@ -96,6 +96,62 @@ private slots:
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("logs"))));
     }
 
+    // A pass of four packets at four data rates; the second one's coded frame never comes, so the
+    // receiver is sent back to sync frames only by the decoder's time-out, which must expire after
+    // as much signal as it lasts for the third packet to be heard (after each packet the receiver
+    // waits for another one of the same kind until the time-out, hence the gaps). Played twice,
+    // alike.
+    void replaysAPassAsOnTheAir()
+    {
+        QTemporaryDir folder;
+        TxSettings settings;
+        // No noise: in noise the receiver mistakes noise for the sync word now and then, and
+        // what it then gathers can cover a real frame (measured in bench/).
+        settings.offsetHz = -2000;
+        settings.dopplerHzPerSecond = 8;
+        settings.packetGapSeconds = 3;
+        const QList<QByteArray> packets = {packet(3, 128, 11), packet(1, 128, 12),
+                                           packet(2, 128, 13), packet(3, 128, 14)};
+        std::string error;
+        TxPlan plan = txPlan({{txModeByName("ao40short"), 12500, toVector(packets[0])},
+                              {txModeByName("ra128"), 5000, toVector(packets[1])},
+                              {txModeByName("ra128"), 25000, toVector(packets[2])},
+                              {txModeByName("ao40short"), 1250, toVector(packets[3])}},
+                             settings, &error);
+        QVERIFY2(error.empty(), error.c_str());
+        plan.bursts.erase(plan.bursts.begin() + 3);
+        const std::vector<uint8_t> iq = txIqU8Samples(txRender(plan, settings));
+        const QString path = folder.filePath(QStringLiteral("pass.cu8"));
+        QVERIFY(txWriteRaw(path.toStdString(), iq.data(), iq.size(), &error));
+
+        const QStringList arguments = {QStringLiteral("--iq"), path, QStringLiteral("--df"),
+                                       QStringLiteral("-2000"), QStringLiteral("--workdir"),
+                                       folder.path(), QStringLiteral("--satellite"),
+                                       QStringLiteral("tarn1")};
+        // Sync rows carry the time they were decoded, packets the time they were received.
+        const auto receive = [&arguments] {
+            const CliRun run = runDemod(arguments);
+            QStringList received;
+            for (const QJsonObject &row : jsonRows(run.out))
+                received << row.value("source").toString() + QLatin1Char(' ')
+                        + (row.value("type").toString() == QLatin1String("TX Sync")
+                               ? QStringLiteral("sync")
+                               : row.value("decoded").toString() + QLatin1Char(' ')
+                                   + row.value("timestamp").toString());
+            return qMakePair(run.exitCode, received);
+        };
+        const auto first = receive();
+        QCOMPARE(first.first, 0);
+        QCOMPARE(first.second.size(), 7);
+        const QStringList expected = {"SDR 1250 BPS sync", "SDR 12500 BPS " + hex(packets[0]),
+                                      "SDR 1250 BPS sync", "SDR 1250 BPS sync",
+                                      "SDR 25000 BPS " + hex(packets[2]), "SDR 1250 BPS sync",
+                                      "SDR 1250 BPS " + hex(packets[3])};
+        for (int i = 0; i < expected.size(); i++)
+            QVERIFY2(first.second[i].startsWith(expected[i]), qPrintable(first.second[i]));
+        QCOMPARE(receive(), first);
+    }
+
     void refusesBadInvocations_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -149,7 +149,7 @@ private slots:
         QTest::addColumn<QStringList>("steering");
         QTest::addColumn<QString>("readable");
 
-        // Timeout: 4 x floor((L + 4) x 1000 / (rate / 8)) + 200 ms.
+        // Timeout: max(4 x floor((L + 4) x 1000 / (rate / 8)), 1049) + 200 ms.
         QTest::newRow("AO40Short at 1250")
             << 1 << 1 << QStringList({"rate 1250", "length 333", "start 8824"})
             << "=== Sync packet ===\n\n1250 bps, mode: AO40Short";
@@ -169,8 +169,11 @@ private slots:
             << 5 << 6 << QStringList({"rate 25000", "length 2050", "start 2828"})
             << "=== Sync packet ===\n\n25000 bps, mode: RA1024";
         QTest::newRow("RA2048 at 125000")
-            << 7 << 7 << QStringList({"rate 125000", "length 4100", "start 1248"})
+            << 7 << 7 << QStringList({"rate 125000", "length 4100", "start 1249"})
             << "=== Sync packet ===\n\n125000 bps, mode: RA2048";
+        QTest::newRow("RA128 at 50000, as long as two SDR buffers")
+            << 6 << 3 << QStringList({"rate 50000", "length 260", "start 1249"})
+            << "=== Sync packet ===\n\n50000 bps, mode: RA128";
         QTest::newRow("RA2048 at 50000")
             << 6 << 7 << QStringList({"rate 50000", "length 4100", "start 2824"})
             << "=== Sync packet ===\n\n50000 bps, mode: RA2048";
@@ -246,7 +249,7 @@ private slots:
 
         f.receive(frame);
 
-        QCOMPARE(f.steering, QStringList({"rate 25000", "length 650", "start 1036"}));
+        QCOMPARE(f.steering, QStringList({"rate 25000", "length 650", "start 1249"}));
     }
 
     void parserRefusesWhatIsNoSyncFrame_data()
@@ -364,6 +367,39 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(f.steering, QStringList({"stop", "rate 1250", "length 70"}),
                                   10000);
+    }
+
+    // A replay: the reset after start-up comes at once, and a time-out expires when the recording
+    // has played its length, however long that took on the wall clock.
+    void onTheSignalsTimeTimeoutsFollowTheSignal()
+    {
+        DecoderFixture f;
+        MessageCapture messages;
+        f.decoder.followSignalTime();
+        QCOMPARE(f.steering, QStringList({"stop", "rate 1250", "length 70"}));
+        f.steering.clear();
+
+        f.decoder.signalTimeReached(500);
+        f.receive(syncFrame(1, 1));
+        QCOMPARE(f.steering, QStringList({"rate 1250", "length 333", "start 8824"}));
+        f.decoder.signalTimeReached(9323);
+        QTest::qWait(1500); // the wall clock's start-up reset and time-out are gone
+        QCOMPARE(f.steering.size(), 3);
+
+        f.decoder.signalTimeReached(9324);
+        QCOMPARE(f.steering.mid(3), QStringList({"timeout", "stop", "rate 1250", "length 70"}));
+        QVERIFY(messages.infos().contains(
+            QStringLiteral("No packet received in time, waiting for sync packet")));
+
+        // A packet in time starts the time-out anew from its own time.
+        f.steering.clear();
+        f.receive(syncFrame(1, 1));
+        f.decoder.signalTimeReached(15000);
+        f.decoder.manualPacketInput(QStringLiteral("MANUAL"), hex(packet(8, 128, 1)));
+        f.decoder.signalTimeReached(23823);
+        QVERIFY(!f.steering.contains(QStringLiteral("timeout")));
+        f.decoder.signalTimeReached(23824);
+        QCOMPARE(f.steering.count(QStringLiteral("timeout")), 1);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "satellitechanger.h"
 #include "sdrreplaybackend.h"
 #include "sdrthread.h"
+#include "sdrworker.h"
 
 #include <QtTest>
 
@@ -86,7 +87,8 @@ struct Station
     }
 
     // Every buffer's packets are decoded and answered before the next buffer.
-    void settle() { backend->setAfterEachBuffer(settleAfterEachBuffer(receiver.get(), chain->decoder())); }
+    void settle() { backend->setAfterEachBuffer(settleAfterEachBuffer(receiver.get(), chain->decoder(),
+                                                  SDRWorker::readBufferSamples, FSK_SDR_SAMPLE_RATE)); }
 
     QTemporaryDir folder;
     WorkFolders folders;
@@ -325,7 +327,8 @@ private slots:
         const Transmission t = transmit("ao40short", 1250, settings, 0.02);
         Station station(t.iq, SdrReplayBackend::AtEnd::Finish);
         SDRThread *receiver = station.receiver.get();
-        const std::function<void()> settle = settleAfterEachBuffer(receiver, station.chain->decoder());
+        const std::function<void()> settle = settleAfterEachBuffer(
+            receiver, station.chain->decoder(), SDRWorker::readBufferSamples, FSK_SDR_SAMPLE_RATE);
         std::atomic<bool> told{false};
         station.backend->setAfterEachBuffer([&] {
             if (!told.exchange(true))
