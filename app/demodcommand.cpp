@@ -192,11 +192,13 @@ Player soundCardPlayer(const std::vector<std::int16_t> &sound, const QDateTime &
         const std::function<void()> settle =
             settleReplay({demodulator}, decoder, {&receiver, demodulator}, wavSampleRate,
                          wavSampleRate);
+        // The demodulator takes whole seconds only: the last one is completed with silence, as
+        // on the air the sound goes on after the recording ends.
         for (size_t at = 0; at < sound.size(); at += wavSampleRate) {
             const size_t count = std::min(sound.size() - at, size_t{wavSampleRate});
-            auto *block = new std::int16_t[count];
+            auto *block = new std::int16_t[wavSampleRate]();
             std::copy_n(sound.begin() + static_cast<std::ptrdiff_t>(at), count, block);
-            receiver.demodulate(block, static_cast<int>(count));
+            receiver.demodulate(block, wavSampleRate);
             settle();
         }
     };
