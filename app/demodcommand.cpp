@@ -148,8 +148,8 @@ QString loadRecording(const DemodOptions &options, QFile &file, LoadedRecording 
 
 // Plays a recording through a receiver wired to decoder, counting the packets the receiver
 // hands on in *packets; returns when the decoder has handled the last of them.
-using Player = std::function<void(PacketDecoder *decoder, SatelliteChanger &satelliteChanger,
-                                  int *packets)>;
+using Player =
+    std::function<void(PacketDecoder *decoder, SatelliteChanger &satelliteChanger, int *packets)>;
 
 // The RTL-SDR receiver over the recorded dongle bytes, played from its own reading thread while
 // this thread runs the event loop.
@@ -189,9 +189,8 @@ Player soundCardPlayer(const std::vector<std::int16_t> &sound, const QDateTime &
                          [packets] { ++*packets; });
         receiver.start();
         // The decoder's new packet length reaches the demodulator through the thread object.
-        const std::function<void()> settle =
-            settleReplay({demodulator}, decoder, {&receiver, demodulator}, wavSampleRate,
-                         wavSampleRate);
+        const std::function<void()> settle = settleReplay(
+            {demodulator}, decoder, {&receiver, demodulator}, wavSampleRate, wavSampleRate);
         // The demodulator takes whole seconds only: the last one is completed with silence, as
         // on the air the sound goes on after the recording ends.
         for (size_t at = 0; at < sound.size(); at += wavSampleRate) {
@@ -255,11 +254,12 @@ int runDemodCommand(const QStringList &arguments)
     if (!loadError.isEmpty())
         return reportUnreadableInput("demod", options.input, loadError);
     const QDateTime start = options.start.isValid()
-        ? options.start
-        : QFileInfo(input).lastModified().toUTC().addMSecs(-std::llround(recording.seconds * 1000));
+                                ? options.start
+                                : QFileInfo(input).lastModified().toUTC().addMSecs(
+                                      -std::llround(recording.seconds * 1000));
     const Player play = options.recording == Recording::Wav
-        ? soundCardPlayer(recording.sound, start)
-        : sdrPlayer(recording.iq, start, options);
+                            ? soundCardPlayer(recording.sound, start)
+                            : sdrPlayer(recording.iq, start, options);
 
     int packets = 0;
     double cpuSeconds = 0;
@@ -271,8 +271,9 @@ int runDemodCommand(const QStringList &arguments)
     if (status != 0)
         return status;
 
-    QTextStream(stderr) << "samples: " << recording.samples << ", seconds: "
-                        << QString::number(recording.seconds, 'f', 3) << ", packets: " << packets
+    QTextStream(stderr) << "samples: " << recording.samples
+                        << ", seconds: " << QString::number(recording.seconds, 'f', 3)
+                        << ", packets: " << packets
                         << ", CPU seconds: " << QString::number(cpuSeconds, 'f', 3) << '\n';
     return 0;
 }

@@ -44,8 +44,8 @@ const BinRange *binRangeFor(int fftSize)
 
 int16_t sampleFromBytes(char low, char high)
 {
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(low))
-                                | static_cast<uint16_t>(static_cast<uint8_t>(high)) << 8);
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(low)) |
+                                static_cast<uint16_t>(static_cast<uint8_t>(high)) << 8);
 }
 
 } // namespace

@@ -35,7 +35,8 @@ std::function<void()> settleReplay(const QList<QObject *> &relays, PacketDecoder
                                    qint64 samplesPerSecond)
 {
     // A buffer reaches the receiver when it has been received in full: the decoder handles its
-    // packets at its end, and a time-out that expires before then has expired by the time they come.
+    // packets at its end, and a time-out that expires before then has expired by the time they
+    // come.
     const auto bufferEndMs = [samplesPerBuffer, samplesPerSecond](qint64 buffer) {
         return (buffer + 1) * samplesPerBuffer * 1000 / samplesPerSecond;
     };

@@ -78,8 +78,8 @@ QByteArray le(quint32 value, int bytes)
 
 QByteArray chunk(const char *id, const QByteArray &body, qint64 declaredSize = -1)
 {
-    QByteArray out = QByteArray(id, 4) + le(quint32(declaredSize < 0 ? body.size() : declaredSize), 4)
-        + body;
+    QByteArray out =
+        QByteArray(id, 4) + le(quint32(declaredSize < 0 ? body.size() : declaredSize), 4) + body;
     if (body.size() % 2 != 0)
         out.append('\0'); // pad byte
     return out;
@@ -88,16 +88,15 @@ QByteArray chunk(const char *id, const QByteArray &body, qint64 declaredSize = -
 QByteArray fmtChunk(int format, int channels, int rate, int bits, const QByteArray &extra = {})
 {
     const int blockAlign = channels * bits / 8;
-    return chunk("fmt ", le(quint32(format), 2) + le(quint32(channels), 2) + le(quint32(rate), 4)
-                             + le(quint32(rate * blockAlign), 4) + le(quint32(blockAlign), 2)
-                             + le(quint32(bits), 2) + extra);
+    return chunk("fmt ", le(quint32(format), 2) + le(quint32(channels), 2) + le(quint32(rate), 4) +
+                             le(quint32(rate * blockAlign), 4) + le(quint32(blockAlign), 2) +
+                             le(quint32(bits), 2) + extra);
 }
 
 // WAVE_FORMAT_EXTENSIBLE naming PCM as its sub-format.
 QByteArray extensibleFmtChunk()
 {
-    const QByteArray pcmGuid =
-        QByteArray::fromHex("0100000000001000800000aa00389b71");
+    const QByteArray pcmGuid = QByteArray::fromHex("0100000000001000800000aa00389b71");
     return fmtChunk(0xFFFE, 1, 44100, 16, le(22, 2) + le(16, 2) + le(4, 4) + pcmGuid);
 }
 
@@ -125,8 +124,8 @@ QStringList rowSummaries(const QByteArray &out)
 {
     QStringList rows;
     for (const QJsonObject &row : jsonRows(out))
-        rows << row.value("source").toString() + QLatin1Char(' ') + row.value("type").toString()
-                + QLatin1Char(' ') + row.value("decoded").toString();
+        rows << row.value("source").toString() + QLatin1Char(' ') + row.value("type").toString() +
+                    QLatin1Char(' ') + row.value("decoded").toString();
     return rows;
 }
 
@@ -262,10 +261,10 @@ private slots:
         QVERIFY(txWriteWav(path.toStdString(), samples, &error));
 
         const QDateTime start(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
-        const CliRun run = runDemod({QStringLiteral("--wav"), path, QStringLiteral("--workdir"),
-                                     folder.path(), QStringLiteral("--satellite"),
-                                     QStringLiteral("tarn1"), QStringLiteral("--start"),
-                                     start.toString(Qt::ISODate)});
+        const CliRun run =
+            runDemod({QStringLiteral("--wav"), path, QStringLiteral("--workdir"), folder.path(),
+                      QStringLiteral("--satellite"), QStringLiteral("tarn1"),
+                      QStringLiteral("--start"), start.toString(Qt::ISODate)});
         QCOMPARE(run.exitCode, 0);
         const QList<QJsonObject> rows = jsonRows(run.out);
         QCOMPARE(rows.size(), 6);
@@ -285,10 +284,11 @@ private slots:
                      start.addMSecs(qRound64(frameEnd * 1000)).toString(Qt::ISODate));
         }
         const double seconds = samples.size() / 44100.0;
-        QVERIFY2(run.err.contains(QStringLiteral("samples: %1, seconds: %2, packets: 6, CPU seconds: ")
-                                      .arg(samples.size())
-                                      .arg(QString::number(seconds, 'f', 3))),
-                 qPrintable(run.err));
+        QVERIFY2(
+            run.err.contains(QStringLiteral("samples: %1, seconds: %2, packets: 6, CPU seconds: ")
+                                 .arg(samples.size())
+                                 .arg(QString::number(seconds, 'f', 3))),
+            qPrintable(run.err));
     }
 
     // Without --start the recording is taken to end when the file was last written.
@@ -305,8 +305,8 @@ private slots:
         QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
         file.close();
 
-        const CliRun run = runDemod({QStringLiteral("--wav"), path, QStringLiteral("--workdir"),
-                                     folder.path()});
+        const CliRun run =
+            runDemod({QStringLiteral("--wav"), path, QStringLiteral("--workdir"), folder.path()});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(rowSummaries(run.out), QStringList{sound.row()});
         // The packets file holds the frame's reception time.
@@ -344,8 +344,8 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("layout.wav"));
         QVERIFY(writeFile(path, file));
-        const CliRun run = runDemod({QStringLiteral("--wav"), path, QStringLiteral("--workdir"),
-                                     folder.path()});
+        const CliRun run =
+            runDemod({QStringLiteral("--wav"), path, QStringLiteral("--workdir"), folder.path()});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(rowSummaries(run.out), QStringList{SyncFrameSound().row()});
     }
@@ -390,8 +390,9 @@ private slots:
         const CliRun run = runDemod({QStringLiteral("--wav"), path, QStringLiteral("--workdir"),
                                      folder.filePath(QStringLiteral("work"))});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.startsWith(QStringLiteral("tarngnd-cli demod: cannot read %1: ").arg(path)),
-                 qPrintable(run.err));
+        QVERIFY2(
+            run.err.startsWith(QStringLiteral("tarngnd-cli demod: cannot read %1: ").arg(path)),
+            qPrintable(run.err));
         QVERIFY2(run.err.contains(reason), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("work"))));
@@ -403,12 +404,12 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
         QTest::newRow("no input") << QStringList{} << 2 << "give one recording";
-        QTest::newRow("two inputs") << QStringList{"--iq", "x", "--wav", "y.wav"} << 2
-                                    << "give one recording";
-        QTest::newRow("df for a wav") << QStringList{"--wav", "x.wav", "--df", "100"} << 2
-                                      << "--iq recordings only";
-        QTest::newRow("format for a wav") << QStringList{"--wav", "x.wav", "--format", "cu8"} << 2
-                                          << "--iq recordings only";
+        QTest::newRow("two inputs")
+            << QStringList{"--iq", "x", "--wav", "y.wav"} << 2 << "give one recording";
+        QTest::newRow("df for a wav")
+            << QStringList{"--wav", "x.wav", "--df", "100"} << 2 << "--iq recordings only";
+        QTest::newRow("format for a wav")
+            << QStringList{"--wav", "x.wav", "--format", "cu8"} << 2 << "--iq recordings only";
         QTest::newRow("unknown format") << QStringList{"--iq", "x", "--format", "cs16"} << 2
                                         << "unknown format";
         QTest::newRow("bad start") << QStringList{"--iq", "x", "--start", "yesterday"} << 2

@@ -128,8 +128,9 @@ struct Station
         receiver = std::make_unique<AudioInDemodulatorThread>(chain->decoder(), passStart);
         packets = std::make_unique<Packets>(receiver->demodulator(), &context);
         receiver->start();
-        settle = settleReplay({receiver->demodulator()}, chain->decoder(),
-                              {receiver.get(), receiver->demodulator()}, blockSamples, blockSamples);
+        settle =
+            settleReplay({receiver->demodulator()}, chain->decoder(),
+                         {receiver.get(), receiver->demodulator()}, blockSamples, blockSamples);
     }
 
     void play(const std::vector<int16_t> &samples)
@@ -187,13 +188,13 @@ private slots:
              });
 
         QCOMPARE(packets.hexes, framesOf(recording.plan));
-        QCOMPARE(packets.sources, QStringList({"Audio 1250 BPS", "Audio 1250 BPS", "Audio 1250 BPS"}));
+        QCOMPARE(packets.sources,
+                 QStringList({"Audio 1250 BPS", "Audio 1250 BPS", "Audio 1250 BPS"}));
         for (int i = 0; i < 3; i++) {
             const qint64 ms = passStart.msecsTo(packets.times[i]);
             const double expected = frameEndMs(recording.plan.bursts[size_t(i)]);
-            QVERIFY2(std::abs(ms - expected) < 5, qPrintable(QStringLiteral("%1 ms, sent %2 ms")
-                                                                .arg(ms)
-                                                                .arg(expected)));
+            QVERIFY2(std::abs(ms - expected) < 5,
+                     qPrintable(QStringLiteral("%1 ms, sent %2 ms").arg(ms).arg(expected)));
         }
     }
 
@@ -276,13 +277,14 @@ private slots:
         QFETCH(bool, received);
         MessageCapture messages;
         std::mt19937 rng(7);
-        const TxPacket packet{txModeByName("ao40short"), TX_SYNC_FRAME_RATE, random_bytes(rng, 128)};
+        const TxPacket packet{txModeByName("ao40short"), TX_SYNC_FRAME_RATE,
+                              random_bytes(rng, 128)};
         TxSettings settings;
         std::string error;
         const TxPlan draft = txPlan({packet}, settings, &error);
         const double syncEnd = draft.bursts[0].endSeconds();
-        const double syncWordDelay =
-            draft.bursts[1].syncWordEndSeconds(settings.preambleBytes) - draft.bursts[1].startSeconds;
+        const double syncWordDelay = draft.bursts[1].syncWordEndSeconds(settings.preambleBytes) -
+                                     draft.bursts[1].startSeconds;
         settings.syncGapSeconds = std::ceil(syncEnd) + afterBoundary - syncWordDelay - syncEnd;
         const Recording recording = transmit({packet}, settings);
 

@@ -73,8 +73,8 @@ void reportState(AudioSampler &sampler, QAudio::State state)
 
 size_t loudestBin(const std::vector<double> &spectrum)
 {
-    return static_cast<size_t>(std::max_element(spectrum.begin(), spectrum.end())
-                               - spectrum.begin());
+    return static_cast<size_t>(std::max_element(spectrum.begin(), spectrum.end()) -
+                               spectrum.begin());
 }
 
 } // namespace
@@ -259,7 +259,8 @@ private slots:
         sampler.samplesToWaitChanged(3000);
         QVERIFY(!sampler.isSampling());
         QCOMPARE(sampler.sampleCount(), 3000);
-        QCOMPARE(messages.infos(), QStringList{"Only the 4 preset values for sample count should be used!!"});
+        QCOMPARE(messages.infos(),
+                 QStringList{"Only the 4 preset values for sample count should be used!!"});
 
         QVERIFY(startCapture(sampler, false, true));
         sampler.write(littleEndianBytes(sine(1000, 3000, 3000)));

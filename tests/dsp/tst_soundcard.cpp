@@ -69,7 +69,8 @@ private slots:
             txPlan({{txModeByName("ao40short"), 1250, toVector(beacon)}}, settings, &error);
         QTemporaryDir folder;
         const QString wavPath = folder.filePath(QStringLiteral("pass.wav"));
-        QVERIFY(txWriteWav(wavPath.toStdString(), txAudioSamples(txRender(plan, settings)), &error));
+        QVERIFY(
+            txWriteWav(wavPath.toStdString(), txAudioSamples(txRender(plan, settings)), &error));
 
         WorkFolders folders;
         folders.logs = folder.path() + QStringLiteral("/");
@@ -79,13 +80,12 @@ private slots:
         satelliteChanger.changeToTARN1();
         QObject context;
         QList<Row> rows;
-        connect(chain.decoder(), &PacketDecoder::newPacket, &context,
-                [&rows](const QString &timestamp, const QString &source, const QString &type,
-                        const QString &, const QString &, const QString &,
-                        const QString &decoded) {
-                    rows.append({QDateTime::fromString(timestamp, Qt::ISODate), source, type,
-                                 decoded});
-                });
+        connect(
+            chain.decoder(), &PacketDecoder::newPacket, &context,
+            [&rows](const QString &timestamp, const QString &source, const QString &type,
+                    const QString &, const QString &, const QString &, const QString &decoded) {
+                rows.append({QDateTime::fromString(timestamp, Qt::ISODate), source, type, decoded});
+            });
         bool listeningForSync = false;
         connect(chain.decoder(), &PacketDecoder::newPacketLength, &context,
                 [&listeningForSync](uint length) { listeningForSync = length == 70; });
@@ -115,7 +115,8 @@ private slots:
         QCOMPARE(rows[0].source, QStringLiteral("Audio 1250 BPS"));
         QCOMPARE(rows[1].source, QStringLiteral("Audio 1250 BPS"));
         QCOMPARE(rows[1].decoded, hex(beacon));
-        QVERIFY2(rows[1].timestamp >= played && rows[1].timestamp <= QDateTime::currentDateTimeUtc(),
+        QVERIFY2(rows[1].timestamp >= played &&
+                     rows[1].timestamp <= QDateTime::currentDateTimeUtc(),
                  qPrintable(rows[1].timestamp.toString(Qt::ISODate)));
     }
 };

@@ -42,29 +42,30 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir);
         m_daemon.setProcessEnvironment(environment);
         m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_daemon.start(daemon,
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                        QStringLiteral("--log-target=file:%1/pa.log").arg(dir), QStringLiteral("-L"),
-                        QStringLiteral("module-native-protocol-unix socket=%1/pa.sock "
-                                       "auth-anonymous=1")
-                            .arg(dir),
-                        QStringLiteral("-L"),
-                        QStringLiteral("module-null-sink sink_name=vsink rate=44100"),
-                        QStringLiteral("-L"),
-                        QStringLiteral("module-pipe-source source_name=pipein file=%1/pipein "
-                                       "format=s16le rate=44100 channels=1")
-                            .arg(dir)});
+        m_daemon.start(
+            daemon,
+            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+             QStringLiteral("--log-target=file:%1/pa.log").arg(dir), QStringLiteral("-L"),
+             QStringLiteral("module-native-protocol-unix socket=%1/pa.sock "
+                            "auth-anonymous=1")
+                 .arg(dir),
+             QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=vsink rate=44100"),
+             QStringLiteral("-L"),
+             QStringLiteral("module-pipe-source source_name=pipein file=%1/pipein "
+                            "format=s16le rate=44100 channels=1")
+                 .arg(dir)});
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir) + "/pa.sock");
         if (!m_daemon.waitForStarted()) {
-            m_problem = QStringLiteral("pulseaudio could not be started: ") + m_daemon.errorString();
+            m_problem =
+                QStringLiteral("pulseaudio could not be started: ") + m_daemon.errorString();
             return;
         }
         // Ready when it lists the sources it was started with (it starts in well under a second).
         for (int attempt = 0; attempt < 100 && m_daemon.state() == QProcess::Running; attempt++) {
-            if (helperOutput(QStringLiteral("pactl"), {QStringLiteral("list"),
-                                                     QStringLiteral("short"),
-                                                     QStringLiteral("sources")})
+            if (helperOutput(
+                    QStringLiteral("pactl"),
+                    {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")})
                     .contains("pipein"))
                 return;
             QTest::qWait(100);
@@ -112,8 +113,8 @@ public:
     // Starts playing a WAV file into the sink; the returned process ends when it has been played.
     QProcess &play(const QString &wavPath)
     {
-        return startHelper(QStringLiteral("paplay"), {QStringLiteral("-d"), QStringLiteral("vsink"),
-                                                      wavPath});
+        return startHelper(QStringLiteral("paplay"),
+                           {QStringLiteral("-d"), QStringLiteral("vsink"), wavPath});
     }
 
 private:
