@@ -98,6 +98,14 @@ void feed(const std::vector<int16_t> &samples, size_t from, size_t to, const QLi
     }
 }
 
+// Hands each block straight to the demodulator's slot, as a queued call would in its thread.
+std::function<void(std::int16_t *, int)> slotOf(AudioInDemodulator &demodulator)
+{
+    return [&demodulator](std::int16_t *block, int count) {
+        demodulator.demodulateSlot(block, count);
+    };
+}
+
 // What a demodulator hands on: timestamp, source and packet, in order.
 struct Packets
 {
@@ -182,10 +190,7 @@ private slots:
         const Recording recording = transmitRaw(randomFrames(3, 64));
         AudioInDemodulator demodulator(64, passStart);
         Packets packets(&demodulator, &demodulator);
-        feed(recording.samples, 0, recording.samples.size(), sizes,
-             [&demodulator](std::int16_t *block, int count) {
-                 demodulator.demodulateSlot(block, count);
-             });
+        feed(recording.samples, 0, recording.samples.size(), sizes, slotOf(demodulator));
 
         QCOMPARE(packets.hexes, framesOf(recording.plan));
         QCOMPARE(packets.sources,
@@ -207,15 +212,9 @@ private slots:
         QCOMPARE(samples.size(), size_t(blockSamples));
         AudioInDemodulator demodulator(32, passStart);
         Packets packets(&demodulator, &demodulator);
-        feed(samples, 0, blockSamples - 1, {blockSamples},
-             [&demodulator](std::int16_t *block, int count) {
-                 demodulator.demodulateSlot(block, count);
-             });
+        feed(samples, 0, blockSamples - 1, {blockSamples}, slotOf(demodulator));
         QVERIFY(packets.hexes.isEmpty());
-        feed(samples, blockSamples - 1, blockSamples, {1},
-             [&demodulator](std::int16_t *block, int count) {
-                 demodulator.demodulateSlot(block, count);
-             });
+        feed(samples, blockSamples - 1, blockSamples, {1}, slotOf(demodulator));
         QCOMPARE(packets.hexes, framesOf(recording.plan));
     }
 
@@ -226,10 +225,7 @@ private slots:
         AudioInDemodulator demodulator(64);
         Packets packets(&demodulator, &demodulator);
         const QDateTime before = QDateTime::currentDateTimeUtc();
-        feed(recording.samples, 0, recording.samples.size(), {blockSamples},
-             [&demodulator](std::int16_t *block, int count) {
-                 demodulator.demodulateSlot(block, count);
-             });
+        feed(recording.samples, 0, recording.samples.size(), {blockSamples}, slotOf(demodulator));
         const QDateTime after = QDateTime::currentDateTimeUtc();
         QCOMPARE(packets.times.size(), 1);
         QVERIFY(packets.times[0] >= before && packets.times[0] <= after);
@@ -253,10 +249,7 @@ private slots:
         Packets packets(&demodulator, &demodulator);
         demodulator.changeSettingsSlot(length);
         QCOMPARE(messages.warnings().size(), 1);
-        feed(recording.samples, 0, recording.samples.size(), {blockSamples},
-             [&demodulator](std::int16_t *block, int count) {
-                 demodulator.demodulateSlot(block, count);
-             });
+        feed(recording.samples, 0, recording.samples.size(), {blockSamples}, slotOf(demodulator));
         QCOMPARE(packets.hexes, framesOf(recording.plan));
     }
 
