@@ -44,7 +44,8 @@ void registerTypes()
 
 } // namespace
 
-ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &arguments)
+ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &arguments,
+                         std::shared_ptr<SdrBackend> sdrBackend)
     : m_folders(folders)
 {
     m_deviceDiscovery = std::make_unique<DeviceDiscovery>();
@@ -73,8 +74,9 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
     QObject::connect(m_decoderChain->decoder(), &PacketDecoder::newPacket, m_packetTableModel,
                      &PacketTableModel::newPacket);
 
-    m_sdrThread =
-        std::make_unique<SDRThread>(m_decoderChain->decoder(), std::make_shared<RtlSdrBackend>());
+    if (!sdrBackend)
+        sdrBackend = std::make_shared<RtlSdrBackend>();
+    m_sdrThread = std::make_unique<SDRThread>(m_decoderChain->decoder(), std::move(sdrBackend));
     m_sdrThread->start(QThread::InheritPriority);
     QObject::connect(m_satelliteChanger.get(), &SatelliteChanger::newBaseFrequency,
                      m_sdrThread.get(), &SDRThread::newBaseFrequencySlot);
@@ -83,6 +85,9 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
 
 ObjectGraph::~ObjectGraph()
 {
+    // The user interface goes first: its bindings read objects made after the engine, and they
+    // must not be evaluated again while those objects are being destroyed.
+    m_engine.reset();
     QCoreApplication::instance()->removeNativeEventFilter(m_eventFilter.get());
 }
 

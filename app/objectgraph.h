@@ -14,6 +14,7 @@ class PacketTableModel;
 class QQmlApplicationEngine;
 class SatelliteChanger;
 class SDRThread;
+class SdrBackend;
 class SettingsHolder;
 class SettingsProxy;
 namespace t1obc {
@@ -21,7 +22,8 @@ class PacketHelper;
 }
 
 // The program's long-lived objects, the connections that join them and their publication to the
-// QML engine. The members are declared in creation order, so that they are destroyed in reverse.
+// QML engine. The members are declared in creation order, so that they are destroyed in reverse,
+// except the QML engine with the user interface, which is destroyed first.
 //
 // To add an object: declare its member at its place in the order, create and connect it in the
 // constructor at the same place, and publish it there under its context-property name.
@@ -29,7 +31,9 @@ class ObjectGraph
 {
 public:
     // Needs the application object, the logger's folder and the message handler in place.
-    ObjectGraph(const WorkFolders &folders, const QStringList &arguments);
+    // sdrBackend: the receivers the SDR path uses; null for the attached RTL-SDR dongles.
+    ObjectGraph(const WorkFolders &folders, const QStringList &arguments,
+                std::shared_ptr<SdrBackend> sdrBackend = nullptr);
     ~ObjectGraph();
 
     ObjectGraph(const ObjectGraph &) = delete;

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Dialogs 1.3 as Dialogs
+import "settings"
 
 // The first tab: every operational choice of the station, mirrored to and from the saved settings.
 ScrollView {
@@ -10,6 +11,7 @@ ScrollView {
     property int saveSettingsOnExit: 2
     property int baseFreq: baseFrequency
     readonly property bool compactLayout: mainWindow.width < 1200
+    readonly property bool sdrDemodulating: sdrGroup.demodulating
     // The "Show waterfall" box that the main window's bottom-section menu entries act on.
     property var bottomSectionSwitch: null
 
@@ -37,6 +39,7 @@ ScrollView {
     }
 
     function saveSettings() {
+        sdrGroup.save()
         settingsHolder.mnpae = packetsAtBottom.checked
         settingsHolder.mssoe = saveSettingsOnExit
         settingsHolder.msatidx = satelliteCombo.currentIndex
@@ -102,6 +105,12 @@ ScrollView {
         width: settingsPage.availableWidth
         spacing: 10
 
+        SdrGroup {
+            id: sdrGroup
+            page: settingsPage
+            Layout.fillWidth: true
+        }
+
         GroupBox {
             title: "Miscellaneous"
             Layout.fillWidth: true
@@ -166,6 +175,7 @@ ScrollView {
                     id: satelliteCombo
                     objectName: "satelliteCombo"
                     model: settingsPage.satelliteNames
+                    enabled: !settingsPage.sdrDemodulating
                     onActivated: settingsPage.selectSatellite(index)
                 }
             }

@@ -214,7 +214,8 @@ private slots:
         station.receiver->startReading(-1, 0, 0, 0.0f, false);
         QVERIFY(failed.wait());
         QVERIFY(!station.receiver->reading());
-        QVERIFY(messages.warnings().contains(QStringLiteral("Cannot connect to SDR")));
+        // The worker logs right after it has signalled, in its own thread.
+        QTRY_VERIFY(messages.warnings().contains(QStringLiteral("Cannot connect to SDR")));
     }
 
     void openFailureCannotConnect()
