@@ -18,7 +18,8 @@ class AudioInDemodulatorThread : public QThread
     Q_OBJECT
 
 public:
-    // decoder receives the packets and tells the packet length. replayStart: see AudioInDemodulator.
+    // decoder receives the packets and tells the packet length. replayStart: see
+    // AudioInDemodulator.
     explicit AudioInDemodulatorThread(PacketDecoder *decoder,
                                       const QDateTime &replayStart = QDateTime());
     // Quits the event loop, waits for the thread without limit, then deletes the demodulator.

@@ -44,8 +44,8 @@ const BinRange *binRangeFor(int fftSize)
 
 int16_t sampleFromBytes(char low, char high)
 {
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(low))
-                                | static_cast<uint16_t>(static_cast<uint8_t>(high)) << 8);
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(low)) |
+                                static_cast<uint16_t>(static_cast<uint8_t>(high)) << 8);
 }
 
 } // namespace
@@ -115,8 +115,8 @@ qint64 AudioSampler::writeData(const char *data, qint64 len)
         return len;
 
     // Whole samples of this block, the first one completed by a byte carried from the last.
-    const qint64 bytes = len + (m_hasCarriedByte ? 1 : 0);
     const int carried = m_hasCarriedByte ? 1 : 0;
+    const qint64 bytes = len + carried;
     const qint64 count = bytes / 2;
     const auto byteAt = [&](qint64 i) { return i < carried ? m_carriedByte : data[i - carried]; };
     m_samples.resize(static_cast<size_t>(count));

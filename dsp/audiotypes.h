@@ -9,5 +9,6 @@
 Q_DECLARE_METATYPE(std::int16_t *)
 
 // Registers the sound-card path's cross-thread types (under the names its signals use). Call once
-// before the first sample block or packet-length change crosses a thread; repeated calls are harmless.
+// before the first sample block or packet-length change crosses a thread; repeated calls are
+// harmless.
 void registerAudioTypes();

@@ -1,4 +1,5 @@
-// `tarngnd-cli demod --iq` run as a process on recordings made by the test transmitter.
+// `tarngnd-cli demod` run as a process on recordings made by the test transmitter: IQ recordings
+// (--iq) and sound-card WAV files (--wav).
 
 #include "clirun.h"
 #include "decoderframes.h"
@@ -46,6 +47,87 @@ struct Recording
         return txWriteRaw(path.toStdString(), v.data(), v.size(), &error);
     }
 };
+
+// One sync frame (announcing an AO-40 short frame at 1250 bit/s) as the sound card hears it.
+struct SyncFrameSound
+{
+    TxPlan plan;
+    std::vector<int16_t> samples;
+    QByteArray frame = toByteArray(txSyncFrame(1250, 1));
+
+    SyncFrameSound()
+    {
+        TxSettings settings;
+        settings.output = TxOutput::Audio;
+        std::string error;
+        plan = txPlan({{txModeByName("raw"), 1250, toVector(frame)}}, settings, &error);
+        samples = txAudioSamples(txRender(plan, settings));
+    }
+
+    QString row() const { return QStringLiteral("Audio 1250 BPS TX Sync ") + hex(frame); }
+};
+
+// A WAV file made by hand: the RIFF/WAVE header, then the chunks as given.
+QByteArray le(quint32 value, int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i < bytes; i++)
+        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    return out;
+}
+
+QByteArray chunk(const char *id, const QByteArray &body, qint64 declaredSize = -1)
+{
+    QByteArray out =
+        QByteArray(id, 4) + le(quint32(declaredSize < 0 ? body.size() : declaredSize), 4) + body;
+    if (body.size() % 2 != 0)
+        out.append('\0'); // pad byte
+    return out;
+}
+
+QByteArray fmtChunk(int format, int channels, int rate, int bits, const QByteArray &extra = {})
+{
+    const int blockAlign = channels * bits / 8;
+    return chunk("fmt ", le(quint32(format), 2) + le(quint32(channels), 2) + le(quint32(rate), 4) +
+                             le(quint32(rate * blockAlign), 4) + le(quint32(blockAlign), 2) +
+                             le(quint32(bits), 2) + extra);
+}
+
+// WAVE_FORMAT_EXTENSIBLE naming PCM as its sub-format.
+QByteArray extensibleFmtChunk()
+{
+    const QByteArray pcmGuid = QByteArray::fromHex("0100000000001000800000aa00389b71");
+    return fmtChunk(0xFFFE, 1, 44100, 16, le(22, 2) + le(16, 2) + le(4, 4) + pcmGuid);
+}
+
+QByteArray pcmBytes(const std::vector<int16_t> &samples)
+{
+    QByteArray out;
+    for (const int16_t s : samples)
+        out += le(static_cast<uint16_t>(s), 2);
+    return out;
+}
+
+QByteArray wavFile(const QByteArray &chunks)
+{
+    return "RIFF" + le(quint32(4 + chunks.size()), 4) + "WAVE" + chunks;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The JSON rows reduced to source, type and decoded bytes.
+QStringList rowSummaries(const QByteArray &out)
+{
+    QStringList rows;
+    for (const QJsonObject &row : jsonRows(out))
+        rows << row.value("source").toString() + QLatin1Char(' ') + row.value("type").toString() +
+                    QLatin1Char(' ') + row.value("decoded").toString();
+    return rows;
+}
 
 } // namespace
 
@@ -152,13 +234,182 @@ private slots:
         QCOMPARE(receive(), first);
     }
 
+    // A pass heard by the sound card: two beacons and a telemetry packet, each an AO-40 short
+    // frame at 1250 bit/s after its sync frame, with noise. Packets carry the time their last bit
+    // was received, counted from --start.
+    void receivesASoundCardRecording()
+    {
+        QTemporaryDir folder;
+        TxSettings settings;
+        settings.output = TxOutput::Audio;
+        settings.ebN0Db = 10;
+        settings.offsetHz = 40; // the radio's tuning error
+        // The receiver takes a new packet length at the next one-second boundary: each frame
+        // must begin after the boundary that follows the frame before it.
+        settings.syncGapSeconds = 1.1;
+        settings.packetGapSeconds = 1.1;
+        const QList<QByteArray> packets = {packet(4, 128, 21), packet(4, 128, 22),
+                                           packet(3, 128, 23)};
+        std::vector<TxPacket> sent;
+        for (const QByteArray &p : packets)
+            sent.push_back({txModeByName("ao40short"), 1250, toVector(p)});
+        std::string error;
+        const TxPlan plan = txPlan(sent, settings, &error);
+        QVERIFY2(error.empty(), error.c_str());
+        const std::vector<int16_t> samples = txAudioSamples(txRender(plan, settings));
+        const QString path = folder.filePath(QStringLiteral("pass.wav"));
+        QVERIFY(txWriteWav(path.toStdString(), samples, &error));
+
+        const QDateTime start(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+        const CliRun run =
+            runDemod({QStringLiteral("--wav"), path, QStringLiteral("--workdir"), folder.path(),
+                      QStringLiteral("--satellite"), QStringLiteral("tarn1"),
+                      QStringLiteral("--start"), start.toString(Qt::ISODate)});
+        QCOMPARE(run.exitCode, 0);
+        const QList<QJsonObject> rows = jsonRows(run.out);
+        QCOMPARE(rows.size(), 6);
+        for (int i = 0; i < 3; i++) {
+            const QJsonObject &sync = rows[2 * i];
+            const QJsonObject &row = rows[2 * i + 1];
+            QCOMPARE(sync.value("type").toString(), QStringLiteral("TX Sync"));
+            QCOMPARE(row.value("source").toString(), QStringLiteral("Audio 1250 BPS"));
+            QCOMPARE(row.value("encoding").toString(), QStringLiteral("AO40Short"));
+            QCOMPARE(row.value("decoded").toString(), hex(packets[i]));
+            // The timestamps have whole seconds: the frame must not end right at one.
+            const TxBurst &coded = plan.bursts[size_t(2 * i + 1)];
+            const double frameEnd = coded.endSeconds() - double(TX_TAIL_BITS) / coded.dataRate;
+            const double fraction = frameEnd - std::floor(frameEnd);
+            QVERIFY(fraction > 0.02 && fraction < 0.98);
+            QCOMPARE(row.value("timestamp").toString(),
+                     start.addMSecs(qRound64(frameEnd * 1000)).toString(Qt::ISODate));
+        }
+        const double seconds = samples.size() / 44100.0;
+        QVERIFY2(
+            run.err.contains(QStringLiteral("samples: %1, seconds: %2, packets: 6, CPU seconds: ")
+                                 .arg(samples.size())
+                                 .arg(QString::number(seconds, 'f', 3))),
+            qPrintable(run.err));
+    }
+
+    // Without --start the recording is taken to end when the file was last written.
+    void soundCardRecordingEndsAtItsModificationTime()
+    {
+        QTemporaryDir folder;
+        const SyncFrameSound sound;
+        const QString path = folder.filePath(QStringLiteral("pass.wav"));
+        std::string error;
+        QVERIFY(txWriteWav(path.toStdString(), sound.samples, &error));
+        const QDateTime written(QDate(2026, 3, 1), QTime(12, 0, 10, 500), Qt::UTC);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+        file.close();
+
+        const CliRun run =
+            runDemod({QStringLiteral("--wav"), path, QStringLiteral("--workdir"), folder.path()});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(rowSummaries(run.out), QStringList{sound.row()});
+        // The packets file holds the frame's reception time.
+        const TxBurst &burst = sound.plan.bursts[0];
+        const double frameEnd = burst.endSeconds() - double(TX_TAIL_BITS) / burst.dataRate;
+        const QDateTime received =
+            written.addMSecs(qRound64((frameEnd - sound.samples.size() / 44100.0) * 1000));
+        QFile packetsFile(folder.filePath(QStringLiteral("logs/startup_packets.txt")));
+        QVERIFY(packetsFile.open(QIODevice::ReadOnly));
+        const QByteArray line = packetsFile.readLine();
+        QVERIFY2(line.startsWith("Timestamp: " + received.toString(Qt::ISODate).toLatin1()),
+                 line.constData());
+    }
+
+    void acceptsWavLayouts_data()
+    {
+        const SyncFrameSound sound;
+        const QByteArray pcm = pcmBytes(sound.samples);
+        const QByteArray fmt = fmtChunk(1, 1, 44100, 16);
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("plain") << wavFile(fmt + chunk("data", pcm));
+        QTest::newRow("odd-sized chunk before the data") << wavFile(
+            fmt + chunk("LIST", QByteArray("INFOISFT\x05\0\0\0sox!\0", 17)) + chunk("data", pcm));
+        QTest::newRow("chunks after the data")
+            << wavFile(fmt + chunk("data", pcm) + chunk("cue ", QByteArray(25, 'x')));
+        QTest::newRow("extensible header") << wavFile(extensibleFmtChunk() + chunk("data", pcm));
+        QTest::newRow("half a sample at the end")
+            << wavFile(fmt + chunk("data", pcm + QByteArray(1, '\x7f')));
+    }
+
+    // The same sound in each layout gives its one sync frame.
+    void acceptsWavLayouts()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("layout.wav"));
+        QVERIFY(writeFile(path, file));
+        const CliRun run =
+            runDemod({QStringLiteral("--wav"), path, QStringLiteral("--workdir"), folder.path()});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(rowSummaries(run.out), QStringList{SyncFrameSound().row()});
+    }
+
+    void refusesOtherSoundFiles_data()
+    {
+        const QByteArray sound(8820, '\0');
+        const QByteArray data = chunk("data", sound);
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << QByteArray() << "not a RIFF/WAVE file";
+        QTest::newRow("not RIFF") << QByteArray("ID3\x04 some mp3 bytes") << "not a RIFF/WAVE file";
+        QTest::newRow("RIFF, not WAVE")
+            << QByteArray("RIFF\x04\0\0\0AVI ") << "not a RIFF/WAVE file";
+        QTest::newRow("stereo") << wavFile(fmtChunk(1, 2, 44100, 16) + data) << "2 channels";
+        QTest::newRow("48 kHz") << wavFile(fmtChunk(1, 1, 48000, 16) + data)
+                                << "a sample rate of 48000 Hz";
+        QTest::newRow("8-bit") << wavFile(fmtChunk(1, 1, 44100, 8) + data) << "8-bit samples";
+        QTest::newRow("24-bit") << wavFile(fmtChunk(1, 1, 44100, 24) + data) << "24-bit samples";
+        QTest::newRow("float") << wavFile(fmtChunk(3, 1, 44100, 32) + data)
+                               << "floating-point samples";
+        QTest::newRow("A-law") << wavFile(fmtChunk(6, 1, 44100, 8) + data) << "format code 6";
+        QTest::newRow("short fmt chunk")
+            << wavFile(chunk("fmt ", le(1, 2) + le(1, 2) + le(44100, 4)) + data)
+            << "\"fmt \" chunk is too short";
+        QTest::newRow("no fmt chunk") << wavFile(data) << "no \"fmt \" chunk";
+        QTest::newRow("no data chunk") << wavFile(fmtChunk(1, 1, 44100, 16)) << "no \"data\" chunk";
+        QTest::newRow("data cut short")
+            << wavFile(fmtChunk(1, 1, 44100, 16) + chunk("data", sound, 88200))
+            << "the \"data\" chunk is cut short: 8820 of 88200 bytes present";
+    }
+
+    // Refused with the reason, before anything is written; the sound-card format says what is
+    // wanted.
+    void refusesOtherSoundFiles()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("other.wav"));
+        QVERIFY(writeFile(path, file));
+        const CliRun run = runDemod({QStringLiteral("--wav"), path, QStringLiteral("--workdir"),
+                                     folder.filePath(QStringLiteral("work"))});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(
+            run.err.startsWith(QStringLiteral("tarngnd-cli demod: cannot read %1: ").arg(path)),
+            qPrintable(run.err));
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("work"))));
+    }
+
     void refusesBadInvocations_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wav path") << QStringList{"--wav", "x.wav"} << 2 << "not available yet";
-        QTest::newRow("no input") << QStringList{} << 2 << "no recording given";
+        QTest::newRow("no input") << QStringList{} << 2 << "give one recording";
+        QTest::newRow("two inputs")
+            << QStringList{"--iq", "x", "--wav", "y.wav"} << 2 << "give one recording";
+        QTest::newRow("df for a wav")
+            << QStringList{"--wav", "x.wav", "--df", "100"} << 2 << "--iq recordings only";
+        QTest::newRow("format for a wav")
+            << QStringList{"--wav", "x.wav", "--format", "cu8"} << 2 << "--iq recordings only";
         QTest::newRow("unknown format") << QStringList{"--iq", "x", "--format", "cs16"} << 2
                                         << "unknown format";
         QTest::newRow("bad start") << QStringList{"--iq", "x", "--start", "yesterday"} << 2
@@ -166,6 +417,8 @@ private slots:
         QTest::newRow("bad df") << QStringList{"--iq", "x", "--df", "12.5k"} << 2 << "--df";
         QTest::newRow("missing file") << QStringList{"--iq", "/nonexistent/pass.cu8"} << 1
                                       << "cannot read /nonexistent/pass.cu8";
+        QTest::newRow("missing wav") << QStringList{"--wav", "/nonexistent/pass.wav"} << 1
+                                     << "cannot read /nonexistent/pass.wav";
     }
 
     void refusesBadInvocations()
