@@ -2,6 +2,7 @@
 #include "objectgraph.h"
 #include "sdrreplaybackend.h"
 #include "sdrthread.h"
+#include "stationwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,36 +32,16 @@ QPoint centreOf(QQuickItem *item)
 
 // The program's window and object graph with the SDR path on the given receivers (null: the
 // attached dongles, none here), in a scratch working directory and settings store.
-struct SdrStation
+struct SdrStation : Station
 {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
     std::shared_ptr<SdrReplayBackend> replay;
-    std::unique_ptr<ObjectGraph> graph;
-    QQuickWindow *window = nullptr;
     SDRThread *sdrThread = nullptr;
 
-    explicit SdrStation(std::shared_ptr<SdrReplayBackend> backend,
+    explicit SdrStation(const std::shared_ptr<SdrReplayBackend> &backend,
                         const QVariantMap &storedSettings = {})
-        : replay(std::move(backend))
+        : Station(storedSettings, {}, backend), replay(backend),
+          sdrThread(contextObject<SDRThread>("sdrThread"))
     {
-        QDir::setCurrent(dir.path());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        QSettings store;
-        for (auto it = storedSettings.begin(); it != storedSettings.end(); ++it)
-            store.setValue(it.key(), it.value());
-        store.sync();
-
-        graph = std::make_unique<ObjectGraph>(prepareWorkFolders(), QStringList{"tarngnd"}, replay);
-        sdrThread =
-            qvariant_cast<SDRThread *>(graph->engine().rootContext()->contextProperty("sdrThread"));
-        if (graph->loadUserInterface())
-            window = qobject_cast<QQuickWindow *>(graph->engine().rootObjects().first());
-    }
-    ~SdrStation()
-    {
-        graph.reset();
-        QDir::setCurrent(previousDir);
     }
 
     QQuickItem *find(const char *name) { return window->findChild<QQuickItem *>(name); }
@@ -198,6 +179,7 @@ private slots:
         QCOMPARE(tip->property("delay").toInt(), 1000);
         QCOMPARE(tip->property("timeout").toInt(), 5000);
         QVERIFY(!tip->property("visible").toBool());
+        station.window->setHeight(1600); // every control in view, below the other groups
         QTest::mouseMove(station.window, QPoint(1, 1)); // the pointer enters the control below
         QTest::mouseMove(station.window, centreOf(item));
         QTRY_VERIFY(tip->property("visible").toBool());

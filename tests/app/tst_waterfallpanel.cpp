@@ -6,7 +6,7 @@
 #include "devicediscovery.h"
 #include "logger.h"
 #include "messageproxy.h"
-#include "pulseserver.h"
+#include "pulseaudioserver.h"
 #include "stationwindow.h"
 #include "waterfallitem.h"
 
@@ -80,7 +80,7 @@ class WaterfallPanelTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<PulseServer> pulse;
+    std::unique_ptr<PulseAudioServer> pulse;
 
     static WaterfallItem *waterfall(Station &station)
     {
@@ -99,7 +99,7 @@ private slots:
     void initTestCase()
     {
         // Before anything lists audio devices.
-        pulse = std::make_unique<PulseServer>();
+        pulse = std::make_unique<PulseAudioServer>();
         Logger::instance().setLogDir(QString());
     }
     void cleanupTestCase() { pulse.reset(); }
@@ -275,9 +275,9 @@ private slots:
         QFETCH(QString, logLine);
         QFETCH(QString, title);
         QFETCH(QString, text);
-        if (!pulse->isRunning())
-            QSKIP("no private PulseAudio server");
-        Station station({{"Waterfall/deviceName", PulseServer::sourceName}});
+        if (!pulse->problem().isEmpty())
+            QSKIP(qPrintable("no sound server: " + pulse->problem()));
+        Station station({{"Waterfall/deviceName", QStringLiteral("pipein")}});
         WaterfallItem *item = waterfall(station);
         QObject *toggle = station.find("demodulateSoundcardSwitch");
         QObject *plot = station.find("plotSwitch");
@@ -309,9 +309,9 @@ private slots:
 
     void clearingShowWaterfallStopsThePlot()
     {
-        if (!pulse->isRunning())
-            QSKIP("no private PulseAudio server");
-        Station station({{"Waterfall/deviceName", PulseServer::sourceName}});
+        if (!pulse->problem().isEmpty())
+            QSKIP(qPrintable("no sound server: " + pulse->problem()));
+        Station station({{"Waterfall/deviceName", QStringLiteral("pipein")}});
         WaterfallItem *item = waterfall(station);
         QObject *plot = station.find("plotSwitch");
         plot->setProperty("checked", true);

@@ -2,7 +2,7 @@
 // pictures, the adaptive and fixed colouring, the capture rules, the frame the scene graph shows
 // and, with a private sound server, spectra of real captured sound.
 
-#include "pulseserver.h"
+#include "pulseaudioserver.h"
 #include "waterfallcolourscale.h"
 #include "waterfallitem.h"
 
@@ -77,7 +77,7 @@ class WaterfallItemTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<PulseServer> pulse;
+    std::unique_ptr<PulseAudioServer> pulse;
     WaterfallColourScale scale;
 
     QRgb blue() const { return scale.colour(0); }
@@ -94,7 +94,7 @@ private slots:
     void initTestCase()
     {
         // Before anything lists audio devices.
-        pulse = std::make_unique<PulseServer>();
+        pulse = std::make_unique<PulseAudioServer>();
     }
     void cleanupTestCase() { pulse.reset(); }
 
@@ -407,9 +407,9 @@ private slots:
 
     void captureRunsWhileEitherUseWantsIt()
     {
-        const int source = PulseServer::sourceIndex();
-        if (!pulse->isRunning() || source < 0)
-            QSKIP("no private PulseAudio server");
+        const int source = PulseAudioServer::inputIndex(QStringLiteral("pipein"));
+        if (!pulse->problem().isEmpty() || source < 0)
+            QSKIP(qPrintable("no sound server: " + pulse->problem()));
         WaterfallItem item;
         QSignalSpy started(&item, &WaterfallItem::isStartedChanged);
 
@@ -440,14 +440,14 @@ private slots:
 
     void capturedToneIsDrawnWhereItsBinIs()
     {
-        const int source = PulseServer::sourceIndex();
-        if (!pulse->isRunning() || source < 0)
-            QSKIP("no private PulseAudio server");
+        const int source = PulseAudioServer::inputIndex(QStringLiteral("pipein"));
+        if (!pulse->problem().isEmpty() || source < 0)
+            QSKIP(qPrintable("no sound server: " + pulse->problem()));
         WaterfallItem item;
         QSignalSpy refreshed(&item, &WaterfallItem::maxValueChanged);
         QVERIFY(item.startWaterfall(source));
         // 1000 Hz lies in bin 93 of 4096 at 44100 Hz, the 66th bin shown: columns 130 and 131.
-        QVERIFY(pulse->play(tone(1000, 10000, 3 * 4096)));
+        QVERIFY(pulse->playThroughPipeSource(tone(1000, 10000, 3 * 4096)));
         QTRY_VERIFY(item.nextRow() < 150);
         const QRgb strongest = item.currentPicture().pixel(130, lastRow);
         QVERIFY2(qRed(strongest) == 255 && qGreen(strongest) <= 2, qPrintable(QColor(strongest).name()));

@@ -8,12 +8,15 @@
 
 #include <QAudioDeviceInfo>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdint>
 #include <list>
+#include <vector>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -75,6 +78,7 @@ public:
 
     ~PulseAudioServer()
     {
+        m_pipe.close();
         for (ChildProcess &helper : m_helpers)
             stop(helper);
         stop(m_daemon);
@@ -108,6 +112,18 @@ public:
                      QStringLiteral("--latency-msec=20"), QStringLiteral("--format=s16le"),
                      QStringLiteral("--rate=44100"), QStringLiteral("--channels=1")},
                     QStringLiteral("/dev/zero"));
+    }
+
+    // Plays 16-bit samples through the source "pipein", as fast as it reads them.
+    bool playThroughPipeSource(const std::vector<std::int16_t> &samples)
+    {
+        if (!m_pipe.isOpen()) {
+            m_pipe.setFileName(m_folder.filePath(QStringLiteral("pipein")));
+            if (!m_pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                return false;
+        }
+        const auto bytes = static_cast<qint64>(samples.size() * sizeof(std::int16_t));
+        return m_pipe.write(reinterpret_cast<const char *>(samples.data()), bytes) == bytes;
     }
 
     // Starts playing a WAV file into the sink; the returned process ends when it has been played.
@@ -153,6 +169,7 @@ private:
     }
 
     QTemporaryDir m_folder;
+    QFile m_pipe; // the writing end of the source "pipein", once something is played through it
     ChildProcess m_daemon;
     std::list<ChildProcess> m_helpers; // stable addresses
     QString m_problem;

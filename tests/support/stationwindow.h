@@ -3,6 +3,7 @@
 #include "objectgraph.h"
 #include "packettablemodel.h"
 #include "satellitechanger.h"
+#include "sdrdevice.h"
 #include "workfolders.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@
 // The user interface as the program starts it, in a scratch working directory and settings
 // store. storedSettings ("Group/key" to value) are written to the store first; contextObjects
 // take the place of the graph's context properties of those names (stand-ins, or objects built
-// on test sources).
+// on test sources); sdrBackend, when given, stands in for the RTL-SDR library.
 struct Station
 {
     QTemporaryDir dir;
@@ -28,7 +29,8 @@ struct Station
     QQuickWindow *window = nullptr;
 
     explicit Station(const QVariantMap &storedSettings = {},
-                     const QMap<QString, QObject *> &contextObjects = {})
+                     const QMap<QString, QObject *> &contextObjects = {},
+                     std::shared_ptr<SdrBackend> sdrBackend = nullptr)
     {
         QDir::setCurrent(dir.path());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
@@ -39,7 +41,8 @@ struct Station
             store.setValue(it.key(), it.value());
         store.sync();
 
-        graph = std::make_unique<ObjectGraph>(prepareWorkFolders(), QStringList{"tarngnd"});
+        graph = std::make_unique<ObjectGraph>(prepareWorkFolders(), QStringList{"tarngnd"},
+                                              std::move(sdrBackend));
         for (auto it = contextObjects.begin(); it != contextObjects.end(); ++it)
             graph->engine().rootContext()->setContextProperty(it.key(), it.value());
         if (graph->loadUserInterface())
