@@ -1,5 +1,7 @@
 #include "objectgraph.h"
 
+#include "audioindemodulatorthread.h"
+#include "audiosampler.h"
 #include "audiotypes.h"
 #include "buildsettings.h"
 #include "decoderchain.h"
@@ -131,5 +133,18 @@ bool ObjectGraph::loadUserInterface()
                  "version?");
         return false;
     }
+    startSoundCardDemodulator();
     return true;
+}
+
+void ObjectGraph::startSoundCardDemodulator()
+{
+    m_audioDemodulatorThread =
+        std::make_unique<AudioInDemodulatorThread>(m_decoderChain->decoder());
+    auto *waterfall = m_engine->rootObjects().first()->findChild<WaterfallItem *>(
+        QStringLiteral("waterfallObject"));
+    if (waterfall)
+        QObject::connect(waterfall->audioSampler(), &AudioSampler::audioSamplesReadyFor1250,
+                         m_audioDemodulatorThread.get(), &AudioInDemodulatorThread::demodulate);
+    m_audioDemodulatorThread->start(QThread::InheritPriority);
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class AudioInDemodulatorThread;
 class DecoderChain;
 class DeviceDiscovery;
 class EventFilter;
@@ -39,13 +40,15 @@ public:
     ObjectGraph(const ObjectGraph &) = delete;
     ObjectGraph &operator=(const ObjectGraph &) = delete;
 
-    // Loads "qrc:/main.qml"; false (with a warning) when it yields no root object.
+    // Loads "qrc:/main.qml"; false (with a warning) when it yields no root object. Then starts
+    // the sound card's demodulator thread, fed by the waterfall's sampler.
     bool loadUserInterface();
 
     QQmlApplicationEngine &engine() { return *m_engine; }
 
 private:
     void publishObjects();
+    void startSoundCardDemodulator();
 
     WorkFolders m_folders;
     std::unique_ptr<DeviceDiscovery> m_deviceDiscovery;
@@ -59,4 +62,5 @@ private:
     PacketTableModel *m_packetTableModel = nullptr; // owned by the application object
     std::unique_ptr<DecoderChain> m_decoderChain;
     std::unique_ptr<SDRThread> m_sdrThread; // stops its thread as it is destroyed
+    std::unique_ptr<AudioInDemodulatorThread> m_audioDemodulatorThread; // likewise
 };

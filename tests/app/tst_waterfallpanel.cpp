@@ -3,9 +3,13 @@
 // reports of a failing sound card and the saved choices. Capture that must really run uses a
 // private PulseAudio server.
 
+#include "decoderframes.h"
 #include "devicediscovery.h"
+#include "fsktransmitter.h"
+#include "txfiles.h"
 #include "logger.h"
 #include "messageproxy.h"
+#include "packettablemodel.h"
 #include "pulseaudioserver.h"
 #include "stationwindow.h"
 #include "waterfallitem.h"
@@ -305,6 +309,49 @@ private slots:
         QVERIFY(satellite->property("enabled").toBool());
         verifyDialog(station, title, text);
         QVERIFY(logged(logLine));
+    }
+
+    // The program's own wiring: the waterfall's sampler feeds the demodulator thread, whose
+    // packets the decoder puts into the packet table.
+    void demodulatedSoundReachesThePacketTable()
+    {
+        if (!pulse->problem().isEmpty())
+            QSKIP(qPrintable("no sound server: " + pulse->problem()));
+        const QByteArray beacon = DownlinkFrames::packet(4, 128, 77);
+        TxSettings settings;
+        settings.output = TxOutput::Audio;
+        settings.ebN0Db = 14;
+        settings.syncGapSeconds = 1.1; // past the next one-second block, wherever that falls
+        settings.trailSeconds = 1.5; // the last block is demodulated once it is full
+        std::string error;
+        const TxPlan plan = txPlan(
+            {{txModeByName("ao40short"), 1250, DownlinkFrames::toVector(beacon)}}, settings, &error);
+        QVERIFY2(error.empty(), error.c_str());
+
+        QTemporaryDir folder;
+        const QString wavPath = folder.filePath(QStringLiteral("pass.wav"));
+        QVERIFY(txWriteWav(wavPath.toStdString(), txAudioSamples(txRender(plan, settings)),
+                           &error));
+
+        // Played in real time into the null sink and captured from its monitor, as from a
+        // receiver's audio output.
+        Station station({{"Waterfall/deviceName", QStringLiteral("vsink.monitor")}});
+        pulse->keepSinkAwake();
+        QTest::qWait(1500); // the decoder sets the receivers to sync frames a second after start
+        QTest::mouseClick(
+            station.window, Qt::LeftButton, {},
+            centreOf(station.find<QQuickItem>("demodulateSoundcardSwitch")));
+        QVERIFY(waterfall(station)->isStarted());
+        const QProcess &player = pulse->play(wavPath);
+        // The event loop runs meanwhile: the sound and the decoder's answers pass through it.
+        QTRY_COMPARE_WITH_TIMEOUT(player.state(), QProcess::NotRunning, 20000);
+
+        PacketTableModel *table = station.packetTable();
+        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 2, 20000);
+        const int source = table->roleNames().key("source");
+        const int decoded = table->roleNames().key("decodedData");
+        QCOMPARE(table->index(0, 0).data(source).toString(), QStringLiteral("Audio 1250 BPS"));
+        QCOMPARE(table->index(0, 0).data(decoded).toString(), DownlinkFrames::hex(beacon));
     }
 
     void clearingShowWaterfallStopsThePlot()
