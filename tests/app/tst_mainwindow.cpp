@@ -90,11 +90,6 @@ QList<QQuickItem *> descendants(QQuickItem *item)
     return items;
 }
 
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
 // The Packets tab, shown in the station's window.
 struct PacketsTab
 {

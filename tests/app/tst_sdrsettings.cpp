@@ -25,11 +25,6 @@ const QString guide = QStringLiteral("The RTL-SDR quick start guide for Windows:
 // TARN-P, the satellite an empty settings store selects.
 constexpr uint32_t tarnpBaseFrequencyHz = 437150000;
 
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
 // The program's window and object graph with the SDR path on the given receivers (null: the
 // attached dongles, none here), in a scratch working directory and settings store.
 struct SdrStation : Station

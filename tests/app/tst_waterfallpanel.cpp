@@ -33,11 +33,6 @@ std::unique_ptr<DeviceDiscovery> inputs(const QStringList &names,
         nullptr);
 }
 
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
 void triggerMenuEntry(Station &station, const QString &text)
 {
     QObject *menu = station.find("optionsMenu");

@@ -68,6 +68,12 @@ struct Station
     PacketTableModel *packetTable() { return contextObject<PacketTableModel>("packetTableModel"); }
 };
 
+// Where a click or the pointer reaches the middle of item, in window coordinates.
+inline QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
 // The item at index of a menu, tab bar or other container control.
 inline QQuickItem *itemAt(QObject *container, int index)
 {
