@@ -197,6 +197,7 @@ ApplicationWindow {
         height: mainWindow.height - 3 * mainWindow.margin - topRow.height - footer.height
                 - (audioInWaterfall.visible ? audioInWaterfall.height + 10 : 0)
         padding: 0
+        clip: true // a page taller than the frame scrolls inside it, never over the bottom section
 
         SettingsPage {
             id: settingsPage
