@@ -17,22 +17,22 @@ CliRun runDemod(const QStringList &arguments)
     return runCli(QStringLiteral("demod"), arguments);
 }
 
-// One telemetry packet, RA 128 coded at 12500 bit/s after its sync frame, 1500 Hz off, with noise.
+// One telemetry packet, coded at a data rate after its sync frame, 1500 Hz off, with noise.
 struct Recording
 {
     TxPlan plan;
     QByteArray packet = DownlinkFrames::packet(3, 128, 42);
     TxSignal signal;
 
-    Recording()
+    explicit Recording(const char *mode = "ra128", int dataRate = 12500, double syncGap = 0.6)
     {
         TxSettings settings;
         settings.ebN0Db = 12;
         settings.offsetHz = 1500;
         settings.dopplerHzPerSecond = 5;
-        settings.syncGapSeconds = 0.6;
+        settings.syncGapSeconds = syncGap;
         std::string error;
-        plan = txPlan({{txModeByName("ra128"), 12500, toVector(packet)}}, settings, &error);
+        plan = txPlan({{txModeByName(mode), dataRate, toVector(packet)}}, settings, &error);
         signal = txRender(plan, settings);
     }
 
@@ -176,6 +176,35 @@ private slots:
                                       .arg(QString::number(seconds, 'f', 3))),
                  qPrintable(run.err));
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("logs"))));
+    }
+
+    // Every data rate a sync frame can announce, with a short frame, which at the high rates the
+    // receiver hands over well after the frame's own time-out would have ended.
+    void receivesEveryDataRate_data()
+    {
+        QTest::addColumn<int>("dataRate");
+        for (int rate : {500, 1250, 2500, 5000, 12500, 25000, 50000, 125000})
+            QTest::newRow(qPrintable(QString::number(rate))) << rate;
+    }
+
+    void receivesEveryDataRate()
+    {
+        QFETCH(int, dataRate);
+        QTemporaryDir folder;
+        // The coded frame starts just after the buffer in which the sync frame ends.
+        const Recording recording("ao40short", dataRate, 0.3);
+        const QString path = folder.filePath(QStringLiteral("pass.cu8"));
+        QVERIFY(recording.write(path, QStringLiteral("cu8")));
+
+        const CliRun run = runDemod({QStringLiteral("--iq"), path, QStringLiteral("--df"),
+                                     QStringLiteral("1500"), QStringLiteral("--workdir"),
+                                     folder.path(), QStringLiteral("--satellite"),
+                                     QStringLiteral("hux1")});
+        QCOMPARE(run.exitCode, 0);
+        const QList<QJsonObject> rows = jsonRows(run.out);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].value("source").toString(), QStringLiteral("SDR %1 BPS").arg(dataRate));
+        QCOMPARE(rows[1].value("decoded").toString(), hex(recording.packet));
     }
 
     // A pass of four packets at four data rates; the second one's coded frame never comes, so the
