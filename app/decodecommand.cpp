@@ -1,12 +1,8 @@
 #include "decodecommand.h"
 
+#include "clidecoder.h"
 #include "clioptions.h"
-#include "decoderchain.h"
-#include "logger.h"
-#include "packetdecoder.h"
 #include "packetlinefeeder.h"
-#include "packetrowwriter.h"
-#include "satellitechanger.h"
 #include "workfolders.h"
 
 #include <QCommandLineParser>
@@ -18,7 +14,6 @@
 #include <cstdio>
 
 namespace {
-
 
 struct DecodeOptions
 {
@@ -67,18 +62,8 @@ bool openInput(QFile &file, const QString &name)
 // Decodes every packet line of input in workFolders; returns when the last row is written.
 void decode(QFile &input, const WorkFolders &folders, const DecodeOptions &options)
 {
-    SatelliteChanger satelliteChanger;
-    QObject::connect(&satelliteChanger, &SatelliteChanger::newFilePrefix, &Logger::instance(),
-                     &Logger::changePrefix);
-    DecoderChain chain(folders, satelliteChanger);
-
-    PacketRowWriter rowWriter(stdout);
-    QObject::connect(chain.decoder(), &PacketDecoder::newPacket, &rowWriter,
-                     &PacketRowWriter::writeRow);
-    if (options.selectSatellite)
-        options.selectSatellite(satelliteChanger);
-
-    PacketLineFeeder feeder(&input, chain.decoder(), options.entry);
+    CliDecoder station("decode", folders, options.selectSatellite);
+    PacketLineFeeder feeder(&input, station.decoder(), options.entry);
     QObject::connect(&feeder, &PacketLineFeeder::finished, QCoreApplication::instance(),
                      &QCoreApplication::quit, Qt::QueuedConnection);
     QTimer::singleShot(0, &feeder, &PacketLineFeeder::feedNext);
@@ -95,8 +80,10 @@ const char *decodeUsageText()
            "               a packets file work as well as bare upper-case hex strings. Each\n"
            "               packet goes to the decoder as from a receiver (source \"CLI\"), or\n"
            "               with --manual as typed into \"Load packets\" (source \"MANUAL\").\n"
-           "               Prints every packet row as one JSON line; the packets file, logs and\n"
-           "               downloads go under DIR (default: the current folder).\n";
+           "               Packets are built for the --satellite chosen (without one, only\n"
+           "               sync frames come out). Prints every packet row as one JSON line;\n"
+           "               the packets file, logs and downloads go under DIR (default: the\n"
+           "               current folder).\n";
 }
 
 int runDecodeCommand(const QStringList &arguments)

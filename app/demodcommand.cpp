@@ -3,11 +3,9 @@
 #include "audioindemodulator.h"
 #include "audioindemodulatorthread.h"
 #include "audiotypes.h"
+#include "clidecoder.h"
 #include "clioptions.h"
-#include "decoderchain.h"
-#include "logger.h"
 #include "packetdecoder.h"
-#include "packetrowwriter.h"
 #include "replaysettling.h"
 #include "satellitechanger.h"
 #include "sdrreplaybackend.h"
@@ -207,17 +205,9 @@ Player soundCardPlayer(const std::vector<std::int16_t> &sound, const QDateTime &
 // output); returns the number of packets the receiver found.
 int replay(const WorkFolders &folders, const DemodOptions &options, const Player &play)
 {
-    SatelliteChanger satelliteChanger;
-    QObject::connect(&satelliteChanger, &SatelliteChanger::newFilePrefix, &Logger::instance(),
-                     &Logger::changePrefix);
-    DecoderChain chain(folders, satelliteChanger);
-    PacketRowWriter rowWriter(stdout);
-    QObject::connect(chain.decoder(), &PacketDecoder::newPacket, &rowWriter,
-                     &PacketRowWriter::writeRow);
-    if (options.selectSatellite)
-        options.selectSatellite(satelliteChanger);
+    CliDecoder station("demod", folders, options.selectSatellite);
     int packets = 0;
-    play(chain.decoder(), satelliteChanger, &packets);
+    play(station.decoder(), station.satelliteChanger(), &packets);
     return packets;
 }
 

@@ -113,6 +113,25 @@ private slots:
         QVERIFY(!QFile::exists(work.filePath(QStringLiteral("logs/tarn1_packets.txt"))));
     }
 
+    // The decoder builds packets for a chosen satellite only; without one the tool says so.
+    void withoutASatelliteOnlySyncFramesAreListed()
+    {
+        QTemporaryDir work;
+        const QByteArray input = hex(syncFrame(1, 1)).toLatin1() + "\n"
+            + hex(ao40ShortFrame(packet(1, 128, 7))).toLatin1() + "\n";
+
+        const CliRun run = runDecode({QStringLiteral("--workdir"), work.path()}, input);
+
+        QCOMPARE(run.exitCode, 0);
+        const QList<QJsonObject> rows = jsonRows(run.out);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("type").toString(), QStringLiteral("TX Sync"));
+        QVERIFY2(run.err.contains(QStringLiteral(
+                     "tarngnd-cli decode: no satellite chosen (--satellite): only sync frames "
+                     "are listed")),
+                 qPrintable(run.err));
+    }
+
     void exitStatus_data()
     {
         QTest::addColumn<QStringList>("arguments");

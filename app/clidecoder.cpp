@@ -1,0 +1,23 @@
+#include "clidecoder.h"
+
+#include "logger.h"
+#include "packetdecoder.h"
+
+#include <QTextStream>
+
+#include <cstdio>
+
+CliDecoder::CliDecoder(const char *command, const WorkFolders &folders,
+                       const SatelliteSelection &selectSatellite)
+    : m_chain(folders, m_satelliteChanger), m_rowWriter(stdout)
+{
+    QObject::connect(&m_satelliteChanger, &SatelliteChanger::newFilePrefix, &Logger::instance(),
+                     &Logger::changePrefix);
+    QObject::connect(m_chain.decoder(), &PacketDecoder::newPacket, &m_rowWriter,
+                     &PacketRowWriter::writeRow);
+    if (selectSatellite)
+        selectSatellite(m_satelliteChanger);
+    else
+        QTextStream(stderr) << "tarngnd-cli " << command
+                            << ": no satellite chosen (--satellite): only sync frames are listed\n";
+}

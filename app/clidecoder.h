@@ -1,0 +1,29 @@
+#pragma once
+
+#include "clioptions.h"
+#include "decoderchain.h"
+#include "packetrowwriter.h"
+#include "satellitechanger.h"
+
+// The decoder of a headless command, wired as at start-up: its thread, the satellite changer
+// (whose prefix the log follows) and the chosen satellite, every packet row written as a JSON line
+// on standard output. Without a chosen satellite the decoder builds no packets, only sync frames;
+// the command says so on standard error.
+class CliDecoder
+{
+public:
+    CliDecoder(const char *command, const WorkFolders &folders,
+               const SatelliteSelection &selectSatellite);
+
+    CliDecoder(const CliDecoder &) = delete;
+    CliDecoder &operator=(const CliDecoder &) = delete;
+
+    // Lives in the decoder thread: reach it through signals and queued calls only.
+    PacketDecoder *decoder() const { return m_chain.decoder(); }
+    SatelliteChanger &satelliteChanger() { return m_satelliteChanger; }
+
+private:
+    SatelliteChanger m_satelliteChanger;
+    DecoderChain m_chain;
+    PacketRowWriter m_rowWriter;
+};
