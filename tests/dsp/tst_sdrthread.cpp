@@ -259,7 +259,12 @@ private slots:
         station.receiver->startReading(0, 0, 0, 0.0f, false);
         station.receiver->stopReading();
         QTRY_COMPARE(station.backend->record().closes.load(), 1);
-        QVERIFY(station.backend->record().buffers.load() <= 1);
+        // However far the worker got before the stop, it reads no more.
+        const int buffers = station.backend->record().buffers.load();
+        QTest::qWait(100);
+        QCOMPARE(station.backend->record().buffers.load(), buffers);
+        QVERIFY(!station.receiver->reading());
+        QCOMPARE(station.backend->record().opens.load(), 1);
     }
 
     void destructionWhileReadingEndsTheThread()
