@@ -26,7 +26,9 @@ AudioInDemodulatorThread::AudioInDemodulatorThread(PacketDecoder *decoder,
 
 AudioInDemodulatorThread::~AudioInDemodulatorThread()
 {
-    quit();
+    // The loop ends after the blocks already queued: they are demodulated and freed, not lost.
+    QMetaObject::invokeMethod(
+        m_demodulator, [this] { quit(); }, Qt::QueuedConnection);
     wait();
     delete m_demodulator;
 }

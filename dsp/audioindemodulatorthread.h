@@ -22,7 +22,8 @@ public:
     // AudioInDemodulator.
     explicit AudioInDemodulatorThread(PacketDecoder *decoder,
                                       const QDateTime &replayStart = QDateTime());
-    // Quits the event loop, waits for the thread without limit, then deletes the demodulator.
+    // Ends the event loop once the blocks already queued are demodulated, waits for the thread
+    // without limit, then deletes the demodulator.
     ~AudioInDemodulatorThread() override;
 
     // Lives in this thread: reach it through queued calls only.

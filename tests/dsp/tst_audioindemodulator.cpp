@@ -303,6 +303,21 @@ private slots:
         QCOMPARE(station.packets->hexes, framesOf(recording.plan));
     }
 
+    // Blocks still queued when the thread object goes are demodulated (and freed) first.
+    void blocksQueuedAtTheEndAreNotLost()
+    {
+        MessageCapture messages;
+        const Recording recording = transmitRaw(randomFrames(3, 70));
+        Station station;
+        feed(recording.samples, 0, recording.samples.size(), {4410},
+             [&station](std::int16_t *block, int count) {
+                 station.receiver->demodulate(block, count);
+             });
+        station.receiver.reset();
+        QCoreApplication::sendPostedEvents(&station.context);
+        QCOMPARE(station.packets->hexes, framesOf(recording.plan));
+    }
+
     // The thread object stays in the thread that made it; its destructor stops the thread and
     // deletes the demodulator.
     void threadOwnsItsDemodulator()
