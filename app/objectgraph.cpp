@@ -92,8 +92,7 @@ ObjectGraph::~ObjectGraph()
 {
     // The sound-card input runs the event loop as it is destroyed: that must happen while the
     // user interface is whole, not amid the engine tearing it down.
-    for (QObject *root : m_engine->rootObjects())
-        delete root->findChild<WaterfallItem *>(QStringLiteral("waterfallObject"));
+    delete m_waterfall.data();
     // The user interface goes first: its bindings read objects made after the engine, and they
     // must not be evaluated again while those objects are being destroyed.
     m_engine.reset();
@@ -141,10 +140,10 @@ void ObjectGraph::startSoundCardDemodulator()
 {
     m_audioDemodulatorThread =
         std::make_unique<AudioInDemodulatorThread>(m_decoderChain->decoder());
-    auto *waterfall = m_engine->rootObjects().first()->findChild<WaterfallItem *>(
+    m_waterfall = m_engine->rootObjects().first()->findChild<WaterfallItem *>(
         QStringLiteral("waterfallObject"));
-    if (waterfall)
-        QObject::connect(waterfall->audioSampler(), &AudioSampler::audioSamplesReadyFor1250,
+    if (m_waterfall)
+        QObject::connect(m_waterfall->audioSampler(), &AudioSampler::audioSamplesReadyFor1250,
                          m_audioDemodulatorThread.get(), &AudioInDemodulatorThread::demodulate);
     m_audioDemodulatorThread->start(QThread::InheritPriority);
 }

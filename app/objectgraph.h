@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "workfolders.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -18,6 +19,7 @@ class SDRThread;
 class SdrBackend;
 class SettingsHolder;
 class SettingsProxy;
+class WaterfallItem;
 namespace t1obc {
 class PacketHelper;
 }
@@ -63,4 +65,5 @@ private:
     std::unique_ptr<DecoderChain> m_decoderChain;
     std::unique_ptr<SDRThread> m_sdrThread; // stops its thread as it is destroyed
     std::unique_ptr<AudioInDemodulatorThread> m_audioDemodulatorThread; // likewise
+    QPointer<WaterfallItem> m_waterfall; // in the user interface; its sampler feeds the thread
 };

@@ -62,18 +62,6 @@ struct SdrStation : Station
     }
 
     QObject *dialog() { return window->findChild<QObject *>("settingsErrorDialog"); }
-    // Everything written to the daily log files of the working directory.
-    QString logText()
-    {
-        QString text;
-        const QDir logs(dir.path());
-        for (const QString &name : logs.entryList({"*_????????.txt"}, QDir::Files)) {
-            QFile file(logs.filePath(name));
-            if (file.open(QIODevice::ReadOnly))
-                text += QString::fromUtf8(file.readAll());
-        }
-        return text;
-    }
 };
 
 std::shared_ptr<SdrReplayBackend> replayBackend(SdrReplayBackend::AtEnd atEnd)
@@ -314,10 +302,10 @@ private slots:
         QVERIFY(dialog->property("visible").toBool());
         QCOMPARE(dialog->property("title").toString(), title);
         QCOMPARE(dialog->property("text").toString(), text);
-        const QStringList lines = station.logText().split('\n', Qt::SkipEmptyParts);
+        const QStringList lines = station.logLines();
         QCOMPARE(lines.filter(QStringLiteral(": SDR error: ")).size(), 1);
         QVERIFY2(lines.filter(QStringLiteral(": SDR error: ")).first().endsWith(": " + logLine),
-                 qPrintable(station.logText()));
+                 qPrintable(lines.join('\n')));
         QTRY_COMPARE(backend->record().closes.load(), backend->record().opens.load());
     }
 

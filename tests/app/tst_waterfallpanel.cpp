@@ -46,21 +46,9 @@ void triggerMenuEntry(Station &station, const QString &text)
     QFAIL(qPrintable("no menu entry " + text));
 }
 
-// Every line written to the log files in the working folder.
-QStringList logLines()
+bool logged(const Station &station, const QString &message)
 {
-    QStringList lines;
-    for (const QString &name : QDir().entryList({"*.txt"}, QDir::Files)) {
-        QFile file(name);
-        if (file.open(QIODevice::ReadOnly))
-            lines << QString::fromUtf8(file.readAll()).split('\n');
-    }
-    return lines;
-}
-
-bool logged(const QString &message)
-{
-    for (const QString &line : logLines()) {
+    for (const QString &line : station.logLines()) {
         if (line.endsWith(": " + message))
             return true;
     }
@@ -252,7 +240,7 @@ private slots:
         QVERIFY(!toggle->property("checked").toBool());
         QVERIFY(!waterfall(station)->isStarted());
         verifyDialog(station, soundCardTitle, soundCardText);
-        QVERIFY(logged(soundCardLog));
+        QVERIFY(logged(station, soundCardLog));
     }
 
     void audioFailuresStopCaptureAndExplain_data()
@@ -303,7 +291,7 @@ private slots:
         QVERIFY(!item->isStarted());
         QVERIFY(satellite->property("enabled").toBool());
         verifyDialog(station, title, text);
-        QVERIFY(logged(logLine));
+        QVERIFY(logged(station, logLine));
     }
 
     // The program's own wiring: the waterfall's sampler feeds the demodulator thread, whose

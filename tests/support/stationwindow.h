@@ -7,6 +7,7 @@
 #include "workfolders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -63,6 +64,19 @@ struct Station
     template <typename T = QObject> T *contextObject(const char *name)
     {
         return qvariant_cast<T *>(graph->engine().rootContext()->contextProperty(name));
+    }
+    // Every line written so far to the daily log files in the working folder (the logger writes
+    // there when a test gives it an empty log folder).
+    QStringList logLines() const
+    {
+        QStringList lines;
+        const QDir logs(dir.path());
+        for (const QString &name : logs.entryList({"*_????????.txt"}, QDir::Files)) {
+            QFile file(logs.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                lines << QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        }
+        return lines;
     }
     SatelliteChanger *satelliteChanger() { return contextObject<SatelliteChanger>("satelliteChanger"); }
     PacketTableModel *packetTable() { return contextObject<PacketTableModel>("packetTableModel"); }
