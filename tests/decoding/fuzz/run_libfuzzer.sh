@@ -25,6 +25,6 @@ cmake --build "$build_dir" -j 2 --target "${targets[@]}"
 for target in "${targets[@]}"; do
   corpus="$build_dir/corpus/$target"
   mkdir -p "$corpus"
-  "$build_dir/tests/fuzz/$target" -max_total_time="$seconds" -max_len=17000 -rss_limit_mb=2048 \
+  "$build_dir/tests/decoding/fuzz/$target" -max_total_time="$seconds" -max_len=17000 -rss_limit_mb=2048 \
     -print_final_stats=1 "$corpus"
 done
