@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int tarn1BaseFrequencyHz = 437345000;
 constexpr bool uplinkEnabled = false;
 
 // Every type that crosses a thread in a queued signal is known to the meta-object system.
@@ -41,7 +40,7 @@ void registerTypes()
     qRegisterMetaType<std::uint16_t>("uint16_t");
     qRegisterMetaType<std::uint32_t>("uint32_t");
     qRegisterMetaType<QList<uint>>("QList<uint>");
-    qRegisterMetaType<SatelliteChanger::Satellites>("Satellites");
+    registerSatelliteTypes();
     qmlRegisterType<WaterfallItem>("gs.station", 1, 0, "Waterfall");
     t1obc::registerTypes();
     registerAudioTypes();
@@ -104,7 +103,8 @@ void ObjectGraph::publishObjects()
     QQmlContext *context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("Packet"), m_packetHelper);
     context->setContextProperty(QStringLiteral("satelliteChanger"), m_satelliteChanger.get());
-    context->setContextProperty(QStringLiteral("baseFrequency"), tarn1BaseFrequencyHz);
+    context->setContextProperty(QStringLiteral("baseFrequency"),
+                                 static_cast<int>(tarn1BaseFrequencyHz));
     context->setContextProperty(QStringLiteral("uplinkEnabled"), uplinkEnabled);
     context->setContextProperty(QStringLiteral("logger"), &Logger::instance());
     context->setContextProperty(QStringLiteral("settingsHolder"), m_settingsHolder.get());

@@ -20,33 +20,35 @@ Item {
     property real detailPaneWidth: 420
     readonly property int minimumPaneWidth: 200
 
-    readonly property var satelliteFolders: ({ "TARN-1": "tarn1", "TARN-P": "tarnp", "HUX-1": "hux1" })
+    readonly property var viewNames: ({
+        [OBC.DownlinkPacketType_Telemetry1]: "SolarTelemetryView",
+        [OBC.DownlinkPacketType_Telemetry2]: "PcuTelemetryView",
+        [OBC.DownlinkPacketType_Telemetry3]: "OnboardTelemetryView",
+        [OBC.DownlinkPacketType_Beacon]: "BeaconView",
+        [OBC.DownlinkPacketType_Telemetry3_A]: "BatteryView"
+    })
 
-    // The detail view of the packet's kind, "" for kinds shown as readable text.
+    function describedSatellite(satelliteName) {
+        return satelliteChanger.satellites.find(satellite => satellite.name === satelliteName)
+    }
+
+    // The detail view of the packet's kind, "" for kinds shown as readable text: kinds without a
+    // view, and kinds the packet's satellite does not send.
     function viewName(packet, satelliteName) {
-        switch (packet ? packet.packetType : undefined) {
-        case OBC.DownlinkPacketType_Telemetry1:
-            return "SolarTelemetryView"
-        case OBC.DownlinkPacketType_Telemetry2:
-            return "PcuTelemetryView"
-        case OBC.DownlinkPacketType_Telemetry3:
-            return "OnboardTelemetryView"
-        case OBC.DownlinkPacketType_Beacon:
-            return "BeaconView"
-        case OBC.DownlinkPacketType_Telemetry3_A:
-            return satelliteName === "HUX-1" ? "BatteryView" : ""
-        default:
+        const kind = packet ? packet.packetType : undefined
+        const satellite = describedSatellite(satelliteName)
+        if (satellite !== undefined && !satellite.telemetryKinds.includes(kind))
             return ""
-        }
+        return viewNames[kind] || ""
     }
 
     readonly property string detailViewName: viewName(currentPacket, currentPacketSatelliteName)
     // "" when no view is shown: for readable text, and for a view kind of an unknown satellite.
     readonly property string detailViewUrl: {
-        const folder = satelliteFolders[currentPacketSatelliteName]
-        if (detailViewName === "" || folder === undefined)
+        const satellite = describedSatellite(currentPacketSatelliteName)
+        if (detailViewName === "" || satellite === undefined)
             return ""
-        return "qrc:/packets/" + folder + "/" + detailViewName + ".qml"
+        return "qrc:/packets/" + satellite.viewFolder + "/" + detailViewName + ".qml"
     }
 
     function sameBytes(a, b) {
@@ -155,7 +157,7 @@ Item {
             horizontalAlignment: Image.AlignHCenter
             verticalAlignment: Image.AlignBottom
             opacity: 0.07
-            visible: mainWindow.currentSatellite !== 2
+            visible: satelliteChanger.satellites[mainWindow.currentSatellite].packetTableArt
         }
     }
 

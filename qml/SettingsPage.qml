@@ -21,22 +21,12 @@ ScrollView {
     property var waterfallMenuItem: null
     property var commandMenuItem: null
 
-    readonly property var satelliteNames: ["TARN-1", "TARN-P", "HUX-1"]
-
+    // The combo's rows are the satellites in the order of their numbers.
     function selectSatellite(index) {
+        const satellite = satelliteChanger.satellites[index]
         mainWindow.currentSatellite = index
-        switch (index) {
-        case 0:
-            satelliteChanger.changeToTARN1()
-            break
-        case 1:
-            satelliteChanger.changeToTARNP()
-            break
-        case 2:
-            satelliteChanger.changeToHUX1()
-            break
-        }
-        mainWindow.title = satelliteNames[index] + " GND Client Software"
+        satelliteChanger.changeTo(satellite.satellite)
+        mainWindow.title = satellite.name + " GND Client Software"
     }
 
     function saveSettings() {
@@ -182,7 +172,8 @@ ScrollView {
                 ComboBox {
                     id: satelliteCombo
                     objectName: "satelliteCombo"
-                    model: settingsPage.satelliteNames
+                    model: satelliteChanger.satellites
+                    textRole: "name"
                     enabled: !settingsPage.soundcardDemodulating && !settingsPage.sdrDemodulating
                     onActivated: settingsPage.selectSatellite(index)
                 }

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Dialogs 1.3 as Dialogs
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.15
+import gs.station 1.0
 import t1obc 1.0
 
 ApplicationWindow {
@@ -16,19 +17,36 @@ ApplicationWindow {
     property int lastPacketLength: 333
 
     // The last telemetry packet of each kind per satellite, for the subsystem status views.
-    property var lastTelemetry1packet_tarn1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry1, 0)
-    property var lastTelemetry2packet_tarn1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry2, 0)
-    property var lastTelemetry3packet_tarn1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3, 0)
-    property var lastTelemetry4packet_tarn1: Packet.createDownlink(OBC.DownlinkPacketType_Beacon, 0)
-    property var lastTelemetry1packet_tarnp: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry1, 1)
-    property var lastTelemetry2packet_tarnp: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry2, 1)
-    property var lastTelemetry3packet_tarnp: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3, 1)
-    property var lastTelemetry4packet_tarnp: Packet.createDownlink(OBC.DownlinkPacketType_Beacon, 1)
-    property var lastTelemetry1packet_hux1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry1, 2)
-    property var lastTelemetry2packet_hux1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry2, 2)
-    property var lastTelemetry3packet_hux1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3, 2)
-    property var lastTelemetry4packet_hux1: Packet.createDownlink(OBC.DownlinkPacketType_Beacon, 2)
-    property var lastTelemetry5packet_hux1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3_A, 2)
+    property var lastTelemetry1packet_tarn1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry1, SatelliteChanger.TARN1)
+    property var lastTelemetry2packet_tarn1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry2, SatelliteChanger.TARN1)
+    property var lastTelemetry3packet_tarn1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3, SatelliteChanger.TARN1)
+    property var lastTelemetry4packet_tarn1: Packet.createDownlink(OBC.DownlinkPacketType_Beacon, SatelliteChanger.TARN1)
+    property var lastTelemetry1packet_tarnp: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry1, SatelliteChanger.TARNP)
+    property var lastTelemetry2packet_tarnp: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry2, SatelliteChanger.TARNP)
+    property var lastTelemetry3packet_tarnp: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3, SatelliteChanger.TARNP)
+    property var lastTelemetry4packet_tarnp: Packet.createDownlink(OBC.DownlinkPacketType_Beacon, SatelliteChanger.TARNP)
+    property var lastTelemetry1packet_hux1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry1, SatelliteChanger.HUX1)
+    property var lastTelemetry2packet_hux1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry2, SatelliteChanger.HUX1)
+    property var lastTelemetry3packet_hux1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3, SatelliteChanger.HUX1)
+    property var lastTelemetry4packet_hux1: Packet.createDownlink(OBC.DownlinkPacketType_Beacon, SatelliteChanger.HUX1)
+    property var lastTelemetry5packet_hux1: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3_A, SatelliteChanger.HUX1)
+
+    // Per satellite, what stores a packet in each of its last-telemetry slots, in slot order.
+    readonly property var lastTelemetrySetters: ({
+        [SatelliteChanger.TARN1]: [
+            packet => mainWindow.lastTelemetry1packet_tarn1 = packet, packet => mainWindow.lastTelemetry2packet_tarn1 = packet,
+            packet => mainWindow.lastTelemetry3packet_tarn1 = packet, packet => mainWindow.lastTelemetry4packet_tarn1 = packet
+        ],
+        [SatelliteChanger.TARNP]: [
+            packet => mainWindow.lastTelemetry1packet_tarnp = packet, packet => mainWindow.lastTelemetry2packet_tarnp = packet,
+            packet => mainWindow.lastTelemetry3packet_tarnp = packet, packet => mainWindow.lastTelemetry4packet_tarnp = packet
+        ],
+        [SatelliteChanger.HUX1]: [
+            packet => mainWindow.lastTelemetry1packet_hux1 = packet, packet => mainWindow.lastTelemetry2packet_hux1 = packet,
+            packet => mainWindow.lastTelemetry3packet_hux1 = packet, packet => mainWindow.lastTelemetry4packet_hux1 = packet,
+            packet => mainWindow.lastTelemetry5packet_hux1 = packet
+        ]
+    })
 
     title: "TARN-1 GND Client Software"
     visible: true
@@ -56,23 +74,14 @@ ApplicationWindow {
     Connections {
         target: packetTableModel
 
-        // The packet takes the slot of its kind for the selected satellite.
+        // The packet takes the slot of its kind among the selected satellite's telemetry kinds.
         function onPacketAdded(packet) {
-            if (!packet)
+            const satellite = satelliteChanger.satellites[mainWindow.currentSatellite]
+            if (!packet || !satellite)
                 return
-            const suffixes = ["tarn1", "tarnp", "hux1"]
-            const slots = {
-                [OBC.DownlinkPacketType_Telemetry1]: 1,
-                [OBC.DownlinkPacketType_Telemetry2]: 2,
-                [OBC.DownlinkPacketType_Telemetry3]: 3,
-                [OBC.DownlinkPacketType_Beacon]: 4
-            }
-            if (mainWindow.currentSatellite === 2)
-                slots[OBC.DownlinkPacketType_Telemetry3_A] = 5
-            const slot = slots[packet.packetType]
-            const suffix = suffixes[mainWindow.currentSatellite]
-            if (slot !== undefined && suffix !== undefined)
-                mainWindow["lastTelemetry" + slot + "packet_" + suffix] = packet
+            const slot = satellite.telemetryKinds.indexOf(packet.packetType)
+            if (slot !== -1)
+                mainWindow.lastTelemetrySetters[satellite.satellite][slot](packet)
         }
     }
 

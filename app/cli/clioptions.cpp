@@ -4,20 +4,18 @@
 #include "messagehandler.h"
 #include "messageproxy.h"
 #include "satellitechanger.h"
+#include "satellitetable.h"
 
 #include <QDir>
 #include <QTextStream>
 
 QString satelliteFromOption(const QString &name, SatelliteSelection *selection)
 {
-    if (name == QLatin1String("tarn1"))
-        *selection = &SatelliteChanger::changeToTARN1;
-    else if (name == QLatin1String("tarnp"))
-        *selection = &SatelliteChanger::changeToTARNP;
-    else if (name == QLatin1String("hux1"))
-        *selection = &SatelliteChanger::changeToHUX1;
-    else
+    const SatelliteDescription *description = findSatelliteByPrefix(name);
+    if (!description)
         return QStringLiteral("unknown satellite \"%1\" (tarn1, tarnp or hux1)").arg(name);
+    const SatelliteChanger::Satellites satellite = description->satellite;
+    *selection = [satellite](SatelliteChanger &changer) { changer.changeTo(satellite); };
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include "audiotypes.h"
 #include "clidecoder.h"
 #include "clioptions.h"
+#include "fskdemod.h"
 #include "packetdecoder.h"
 #include "replaysettling.h"
 #include "satellitechanger.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr double iqSampleRate = 250000.0;
+constexpr double iqSampleRate = FSK_SDR_SAMPLE_RATE;
 constexpr int wavSampleRate = 44100;
 
 enum class Recording { Iq, Wav };

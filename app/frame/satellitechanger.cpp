@@ -1,46 +1,43 @@
 #include "satellitechanger.h"
 
+#include "satellitetable.h"
+
+#include <QQmlEngine>
+
 using Satellites = SatelliteChanger::Satellites;
 
 namespace {
 
-struct SatelliteConstants
+const SatelliteDescription &describedOrTarn1(Satellites satellite)
 {
-    unsigned long baseFrequencyHz;
-    const char *filePrefix;
-    const char *displayName;
-};
-
-SatelliteConstants constantsOf(Satellites satellite)
-{
-    switch (satellite) {
-    case Satellites::TARNP:
-        return {437150000, "tarnp", "TARN-P"};
-    case Satellites::HUX1:
-        return {437175000, "hux1", "HUX-1"};
-    case Satellites::TARN1:
-        return {437345000, "tarn1", "TARN-1"};
-    case Satellites::UNSET:
-        break;
-    }
-    return {437345000, "startup", "TARN-1"};
+    const SatelliteDescription *description = findSatellite(satellite);
+    return description ? *description : *findSatellite(Satellites::TARN1);
 }
 
 } // namespace
 
+void registerSatelliteTypes()
+{
+    qRegisterMetaType<Satellites>("Satellites");
+    qmlRegisterUncreatableType<SatelliteChanger>(
+        "gs.station", 1, 0, "SatelliteChanger",
+        QStringLiteral("the satellite is chosen through the context property satelliteChanger"));
+}
+
 unsigned long SatelliteInfo::baseFrequencyHz(Satellites satellite)
 {
-    return constantsOf(satellite).baseFrequencyHz;
+    return describedOrTarn1(satellite).baseFrequencyHz;
 }
 
 QString SatelliteInfo::filePrefix(Satellites satellite)
 {
-    return QString::fromLatin1(constantsOf(satellite).filePrefix);
+    const SatelliteDescription *description = findSatellite(satellite);
+    return description ? QString::fromLatin1(description->prefix) : QStringLiteral("startup");
 }
 
 QString SatelliteInfo::displayName(Satellites satellite)
 {
-    return QString::fromLatin1(constantsOf(satellite).displayName);
+    return QString::fromLatin1(describedOrTarn1(satellite).name);
 }
 
 SatelliteChanger::SatelliteChanger(QObject *parent) : QObject(parent) {}
@@ -48,6 +45,11 @@ SatelliteChanger::SatelliteChanger(QObject *parent) : QObject(parent) {}
 QString SatelliteChanger::satelliteName() const
 {
     return SatelliteInfo::displayName(m_satellite);
+}
+
+QVariantList SatelliteChanger::satellites() const
+{
+    return satelliteTableForQml();
 }
 
 void SatelliteChanger::changeToTARN1()
@@ -67,6 +69,10 @@ void SatelliteChanger::changeToHUX1()
 
 void SatelliteChanger::changeTo(Satellites satellite)
 {
+    if (!findSatellite(satellite)) {
+        qWarning("There is no satellite %d to change to", static_cast<int>(satellite));
+        return;
+    }
     if (satellite == m_satellite)
         return;
     m_satellite = satellite;

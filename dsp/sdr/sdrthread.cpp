@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t sdrSampleRate = 250000;
+constexpr uint32_t sdrSampleRate = FSK_SDR_SAMPLE_RATE;
 constexpr int deviceListDelayMs = 150;
 // A bad orbit makes the tracking's Doppler non-finite or absurd; the oscillator takes at most
 // half the sample rate either way.

@@ -5,6 +5,8 @@
 // decoder's data rate and packet length and the tracking's Doppler shift.
 
 #include "sdrdevice.h"
+#include "satellitechanger.h"
+#include "transmissionmode.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -68,16 +70,16 @@ private:
     QMutex m_mutex;
     bool m_runningCell = false;
     int32_t m_dfCell = 0;
-    int32_t m_packetLengthCell = 70;
-    int32_t m_dataRateCell = 1250;
+    int32_t m_packetLengthCell = TransmissionMode::syncFrameLength;
+    int32_t m_dataRateCell = TransmissionMode::syncFrameRateBps;
     SDRWorker *worker;
     int32_t df = 0;
-    uint32_t dataRate = 1250;
-    uint32_t packetLength = 70;
+    uint32_t dataRate = TransmissionMode::syncFrameRateBps;
+    uint32_t packetLength = TransmissionMode::syncFrameLength;
     int32_t offset = 0;
     int32_t ppm = 0;
     bool isReading = false;
     bool automaticDF = false;
-    uint32_t baseFrequency = 437345000;
+    uint32_t baseFrequency = tarn1BaseFrequencyHz;
     int32_t deviceIndex = -1;
 };

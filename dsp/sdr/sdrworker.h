@@ -4,7 +4,9 @@
 // shared with SDRThread (under its mutex) at each buffer boundary.
 
 #include "fskpacketgatherer.h"
+#include "satellitechanger.h"
 #include "sdrdevice.h"
+#include "transmissionmode.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -63,8 +65,8 @@ private:
     std::unique_ptr<SdrDevice> device;
     int32_t df = 0;
     int32_t dataRate = FSK_DEFAULT_DATA_RATE;
-    int32_t packetLength = 70;
-    uint32_t baseFrequency = 437345000;
+    int32_t packetLength = TransmissionMode::syncFrameLength;
+    uint32_t baseFrequency = tarn1BaseFrequencyHz;
     FskDemod *demod = nullptr;
-    FskPacketGatherer m_gatherer{70};
+    FskPacketGatherer m_gatherer{TransmissionMode::syncFrameLength};
 };

@@ -1,6 +1,7 @@
 #include "downlinkpackets.h"
 #include "obcregistration.h"
 #include "packethelper.h"
+#include "satellitechanger.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -458,6 +459,7 @@ private slots:
     void initTestCase()
     {
         registerTypes();
+        registerSatelliteTypes();
         m_engine.rootContext()->setContextProperty(QStringLiteral("Packet"), &m_packetHelper);
         m_engine.rootContext()->setContextProperty(
             QStringLiteral("defaultMonotypeFontFamily"),

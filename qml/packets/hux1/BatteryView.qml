@@ -1,14 +1,14 @@
+import gs.station 1.0
 import t1obc 1.0
 import ".."
 import "../format.js" as Format
-import "../satellite.js" as Satellite
 
 // HUX-1 telemetry 3/3: the four battery panels against their normal ranges, each read with its own
 // calibration set; panels 3 and 4 also check their battery current.
 PacketDetailsTable {
     id: view
 
-    packet: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3_A, Satellite.hux1)
+    packet: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3_A, SatelliteChanger.HUX1)
     model: rowsOf([packetRows, panel1, panel2, panel3, panel4])
 
     RowGroup {

@@ -1,8 +1,8 @@
+import gs.station 1.0
 import t1obc 1.0
 import ".."
-import "../satellite.js" as Satellite
 
 // HUX-1 telemetry 4: the beacon.
 BeaconTablePA {
-    packet: Packet.createDownlink(OBC.DownlinkPacketType_Beacon, Satellite.hux1)
+    packet: Packet.createDownlink(OBC.DownlinkPacketType_Beacon, SatelliteChanger.HUX1)
 }

@@ -1,10 +1,10 @@
+import gs.station 1.0
 import t1obc 1.0
 import ".."
-import "../satellite.js" as Satellite
 
 // HUX-1 telemetry 2: the power control units.
 PcuTelemetryTable {
-    packet: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry2, Satellite.hux1)
+    packet: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry2, SatelliteChanger.HUX1)
     // HUX-1's batteries have a view of their own (BatteryView).
     batterySections: false
 }

@@ -1,9 +1,9 @@
+import gs.station 1.0
 import t1obc 1.0
 import ".."
-import "../satellite.js" as Satellite
 
 // HUX-1 telemetry 1: the solar panels.
 SolarTelemetryTable {
-    packet: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry1, Satellite.hux1)
+    packet: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry1, SatelliteChanger.HUX1)
     ackRssiTail: "dBm)"
 }

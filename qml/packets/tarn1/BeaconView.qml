@@ -1,7 +1,7 @@
+import gs.station 1.0
 import t1obc 1.0
 import ".."
 import "../format.js" as Format
-import "../satellite.js" as Satellite
 
 // TARN-1 telemetry 4: the beacon message, the software version and the diagnostics.
 PacketDetailsTable {
@@ -9,7 +9,7 @@ PacketDetailsTable {
 
     readonly property var diag: packet.diag
 
-    packet: Packet.createDownlink(OBC.DownlinkPacketType_Beacon, Satellite.tarn1)
+    packet: Packet.createDownlink(OBC.DownlinkPacketType_Beacon, SatelliteChanger.TARN1)
     model: rowsOf([leading, beaconRows])
 
     LeadingRows { id: leading; packet: view.packet }

@@ -1,7 +1,7 @@
+import gs.station 1.0
 import t1obc 1.0
 import ".."
 import "../format.js" as Format
-import "../satellite.js" as Satellite
 
 // TARN-1 telemetry 3: the on-board computer with both of its units, COM and the two dose sensors.
 PacketDetailsTable {
@@ -9,7 +9,7 @@ PacketDetailsTable {
 
     readonly property var obc: packet.obc
 
-    packet: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3, Satellite.tarn1)
+    packet: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3, SatelliteChanger.TARN1)
     model: rowsOf([leading, obcRows, comRows, tid1, tid2])
 
     LeadingRows { id: leading; packet: view.packet }

@@ -1,8 +1,8 @@
+import gs.station 1.0
 import t1obc 1.0
 import ".."
-import "../satellite.js" as Satellite
 
 // TARN-1 telemetry 1: the solar panels.
 SolarTelemetryTable {
-    packet: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry1, Satellite.tarn1)
+    packet: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry1, SatelliteChanger.TARN1)
 }

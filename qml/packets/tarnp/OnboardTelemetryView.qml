@@ -1,8 +1,8 @@
+import gs.station 1.0
 import t1obc 1.0
 import ".."
-import "../satellite.js" as Satellite
 
 // TARN-P telemetry 3: the on-board computer, COM and the dose sensors.
 OnboardTelemetryTablePA {
-    packet: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3, Satellite.tarnp)
+    packet: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3, SatelliteChanger.TARNP)
 }

@@ -1,8 +1,8 @@
+import gs.station 1.0
 import t1obc 1.0
 import ".."
-import "../satellite.js" as Satellite
 
 // TARN-P telemetry 2: the power control units.
 PcuTelemetryTable {
-    packet: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry2, Satellite.tarnp)
+    packet: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry2, SatelliteChanger.TARNP)
 }

@@ -104,6 +104,38 @@ private slots:
         changer.changeToTARN1();
         QCOMPARE(log.entries.size(), 5);
     }
+
+    void changingBackToUnsetIsRefused()
+    {
+        SatelliteChanger changer;
+        changer.changeToTARNP();
+        SignalLog log(changer);
+        QTest::ignoreMessage(QtWarningMsg, "There is no satellite 322 to change to");
+        changer.changeTo(Satellites::UNSET);
+        QVERIFY(log.entries.isEmpty());
+        QCOMPARE(changer.satellite(), Satellites::TARNP);
+    }
+
+    // What the user interface reads: the combo's rows, the views' folders, the slots of the last
+    // telemetry and the artwork behind the packet table.
+    void publishesEverySatellitesDescriptionInNumberOrder()
+    {
+        const QVariantList satellites = SatelliteChanger().property("satellites").toList();
+        QCOMPARE(satellites.size(), 3);
+        const QVariantList fourKinds{1, 2, 3, 4};
+        const QList<QVariantMap> expected{
+            {{"satellite", 0}, {"name", "TARN-1"}, {"prefix", "tarn1"}, {"viewFolder", "tarn1"},
+             {"baseFrequency", 437345000.0}, {"telemetryKinds", fourKinds},
+             {"packetTableArt", true}},
+            {{"satellite", 1}, {"name", "TARN-P"}, {"prefix", "tarnp"}, {"viewFolder", "tarnp"},
+             {"baseFrequency", 437150000.0}, {"telemetryKinds", fourKinds},
+             {"packetTableArt", true}},
+            {{"satellite", 2}, {"name", "HUX-1"}, {"prefix", "hux1"}, {"viewFolder", "hux1"},
+             {"baseFrequency", 437175000.0}, {"telemetryKinds", fourKinds + QVariantList{131}},
+             {"packetTableArt", false}}};
+        for (int i = 0; i < satellites.size(); ++i)
+            QCOMPARE(satellites.at(i).toMap(), expected.at(i));
+    }
 };
 
 QTEST_GUILESS_MAIN(SatelliteChangerTest)
