@@ -7,9 +7,8 @@
 
 DecoderChain::DecoderChain(const WorkFolders &folders, SatelliteChanger &satelliteChanger)
 {
-    // The satellite crosses into the decoder's thread, and back out of it, under both names.
-    qRegisterMetaType<SatelliteChanger::Satellites>("Satellites");
-    qRegisterMetaType<SatelliteChanger::Satellites>("SatelliteChanger::Satellites");
+    // The satellite crosses into the decoder's thread.
+    registerSatelliteTypes();
 
     m_decoderThread = std::make_unique<QThread>();
     m_decoderThread->setObjectName(QStringLiteral("decoderThread"));

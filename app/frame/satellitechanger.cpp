@@ -18,7 +18,9 @@ const SatelliteDescription &describedOrTarn1(Satellites satellite)
 
 void registerSatelliteTypes()
 {
+    // Queued signals name the type both ways.
     qRegisterMetaType<Satellites>("Satellites");
+    qRegisterMetaType<Satellites>("SatelliteChanger::Satellites");
     qmlRegisterUncreatableType<SatelliteChanger>(
         "gs.station", 1, 0, "SatelliteChanger",
         QStringLiteral("the satellite is chosen through the context property satelliteChanger"));

@@ -42,7 +42,7 @@ private:
     Satellites m_satellite = Satellites::UNSET;
 };
 
-// Registers Satellites for queued connections and SatelliteChanger with its enumeration as the
+// Registers Satellites for queued connections (under its short and its full name) and SatelliteChanger with its enumeration as the
 // uncreatable QML type "SatelliteChanger" of gs.station 1.0 (SatelliteChanger.HUX1 in QML).
 void registerSatelliteTypes();
 
