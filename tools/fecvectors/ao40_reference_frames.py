@@ -133,77 +133,56 @@ def pack_bits(bits):
     return bytes(sum(bits[i + j] << (7 - j) for j in range(8)) for i in range(0, len(bits), 8))
 
 
-class LongFormat:
-    name = 'long'
-    data_bytes = 256
-    codewords = 2
-    sync_symbols = 65
-    channel_bits = 5200
-    rows, columns = 65, 80
+class Ao40Format:
+    """A frame format: its sizes and where its interleaver puts each synchronisation and code
+    symbol among the channel bits. Data bytes and scrambled bytes alternate between the
+    codewords."""
 
-    @staticmethod
-    def split(data):
-        return [data[0::2], data[1::2]]
+    def __init__(self, name, data_bytes, codewords, sync_symbols, channel_bits, sync_position,
+                 code_position):
+        self.name = name
+        self.data_bytes = data_bytes
+        self.codewords = codewords
+        self.sync_symbols = sync_symbols
+        self.channel_bits = channel_bits
+        self.sync_position = sync_position
+        self.code_position = code_position
 
-    @staticmethod
-    def join(codewords):
-        return bytes(codewords[i % 2][i // 2] for i in range(256))
+    def split(self, data):
+        return [data[c::self.codewords] for c in range(self.codewords)]
 
-    @staticmethod
-    def scrambled_position(codeword, position):
-        return 2 * position + codeword
+    def join(self, codewords, length):
+        return bytes(codewords[i % self.codewords][i // self.codewords] for i in range(length))
+
+    def scrambled_position(self, codeword, position):
+        return self.codewords * position + codeword
 
     def interleave(self, sync, code):
+        """Channel bits; those that carry nothing stay 0."""
         channel = [0] * self.channel_bits
-        for row in range(self.rows):
-            channel[self.columns * row] = sync[row]
+        for r, symbol in enumerate(sync):
+            channel[self.sync_position(r)] = symbol
         for i, symbol in enumerate(code):
-            channel[self.columns * (i % self.rows) + 1 + i // self.rows] = symbol
+            channel[self.code_position(i)] = symbol
         return channel
 
     def deinterleave(self, channel, count):
-        return [channel[self.columns * (i % self.rows) + 1 + i // self.rows] for i in range(count)]
+        return [channel[self.code_position(i)] for i in range(count)]
 
 
-class ShortFormat:
-    name = 'short'
-    data_bytes = 128
-    codewords = 1
-    sync_symbols = 80
-    channel_bits = 2664
-    rows, columns = 52, 51
-
-    @staticmethod
-    def split(data):
-        return [data]
-
-    @staticmethod
-    def join(codewords):
-        return codewords[0][:128]
-
-    @staticmethod
-    def scrambled_position(codeword, position):
-        return position
-
-    def interleave(self, sync, code):
-        channel = [0] * self.channel_bits
-        for i, symbol in enumerate(list(sync) + code):
-            channel[self.columns * (i % self.rows) + i // self.rows] = symbol
-        return channel
-
-    def deinterleave(self, channel, count):
-        first = self.sync_symbols
-        return [channel[self.columns * (i % self.rows) + i // self.rows]
-                for i in range(first, first + count)]
+def short_position(i):
+    """Position i of the 52 x 51 interleaver, filled column by column, sent row by row."""
+    return 51 * (i % 52) + i // 52
 
 
-def interleave_codewords(codewords):
-    return bytes(codewords[j % len(codewords)][j // len(codewords)]
-                 for j in range(160 * len(codewords)))
-
-
-def deinterleave_codewords(scrambled, count):
-    return [scrambled[i::count] for i in range(count)]
+# Long: 65 x 80 sent row by row, column 0 the synchronisation vector, the code symbols filling
+# columns 1..79 column by column. Short: 80 synchronisation symbols, then the code symbols.
+FORMATS = {
+    'long': Ao40Format('long', 256, 2, 65, 5200, sync_position=lambda r: 80 * r,
+                       code_position=lambda i: 80 * (i % 65) + 1 + i // 65),
+    'short': Ao40Format('short', 128, 1, 80, 2664, sync_position=short_position,
+                        code_position=lambda i: short_position(80 + i)),
+}
 
 
 class Frame:
@@ -218,14 +197,13 @@ class Frame:
         values = vectorfile.stream_ints(label + ' values', 255)
         for codeword, position in altered:
             received[codeword][position] ^= 1 + next(values)
-        scrambled = bytes(a ^ b for a, b in zip(interleave_codewords(received), sequence))
+        scrambled = bytes(a ^ b for a, b in zip(form.join(received, len(sequence)), sequence))
         code = fec.convolve(scrambled)
         channel = form.interleave(sync, code)
-        self.flips = self.isolated_positions(form, altered, isolated_flips, len(code))
-        for i in self.flips:
-            channel[self.code_channel_index(form, i, len(code))] ^= 1
+        for i in self.isolated_positions(form, altered, isolated_flips, len(code)):
+            channel[form.code_position(i)] ^= 1
         clean = form.interleave(sync, fec.convolve(
-            bytes(a ^ b for a, b in zip(interleave_codewords(sent), sequence))))
+            bytes(a ^ b for a, b in zip(form.join(sent, len(sequence)), sequence))))
         self.inverted_bits = sum(a != b for a, b in zip(clean, channel))
         self.channel = pack_bits(channel)
 
@@ -235,14 +213,8 @@ class Frame:
             wrong = sum(1 for c, _ in altered if c == codeword)
             self.errors.append(wrong if wrong <= RS_PARITY // 2 else -1)
             out.append(bytes(sent[codeword] if wrong <= RS_PARITY // 2 else received[codeword]))
-        self.data = form.join(out)
+        self.data = form.join(out, form.data_bytes)
         self.check_with_libfec(fec, sequence, len(code))
-
-    @staticmethod
-    def code_channel_index(form, i, code_symbols):
-        marker = [0] * code_symbols
-        marker[i] = 1
-        return form.interleave([0] * form.sync_symbols, marker).index(1)
 
     def isolated_positions(self, form, altered, count, code_symbols):
         taken = []
@@ -263,10 +235,10 @@ class Frame:
         bits = [(byte >> (7 - j)) & 1 for byte in self.channel for j in range(8)]
         decoded = fec.viterbi(self.form.deinterleave(bits, code_symbols), len(sequence))
         descrambled = bytes(a ^ b for a, b in zip(decoded, sequence))
-        results = [fec.rs_decode(codeword)
-                   for codeword in deinterleave_codewords(descrambled, self.form.codewords)]
+        results = [fec.rs_decode(codeword) for codeword in self.form.split(descrambled)]
         assert [count for count, _ in results] == self.errors, (self.label, results)
-        assert self.form.join([codeword for _, codeword in results]) == self.data, self.label
+        corrected = [codeword for _, codeword in results]
+        assert self.form.join(corrected, self.form.data_bytes) == self.data, self.label
 
     def write(self, out):
         name = '%s: %s' % (self.form.name, self.label)
@@ -321,10 +293,9 @@ def frames(fec, form):
 
 
 def main():
-    forms = {'long': LongFormat(), 'short': ShortFormat()}
-    if len(sys.argv) != 2 or sys.argv[1] not in forms:
+    if len(sys.argv) != 2 or sys.argv[1] not in FORMATS:
         sys.exit('usage: ao40_reference_frames.py long|short')
-    form = forms[sys.argv[1]]
+    form = FORMATS[sys.argv[1]]
     fec = LibFec()
     out = sys.stdout
     vectorfile.write_header(out, [
