@@ -1,6 +1,7 @@
 #include "downlinkpackets.h"
 #include "packettablemodel.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -166,6 +167,33 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().first().toBool(), insertAtEnd);
         fill(model, 3);
+        QCOMPARE(rowNumbers(model), rows);
+    }
+
+    // Qt's model tester checks every announcement against the rows the model then reports; the
+    // packets overflow the table, and the side new rows go to changes half-way.
+    void staysConsistentForItsViews_data()
+    {
+        QTest::addColumn<bool>("insertAtEnd");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("new packets at the top, then at the end")
+            << false << range(200, 11, -1) + range(211, 220);
+        QTest::newRow("new packets at the end, then at the top")
+            << true << range(220, 211, -1) + range(11, 200);
+    }
+
+    void staysConsistentForItsViews()
+    {
+        QFETCH(bool, insertAtEnd);
+        QFETCH(QList<int>, rows);
+        PacketTableModel model(nullptr);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setInsertAtEnd(insertAtEnd);
+        fill(model, PacketTableModel::maxRows + 11);
+        model.setInsertAtEnd(!insertAtEnd);
+        for (int n = PacketTableModel::maxRows + 11; n <= PacketTableModel::maxRows + 20; ++n)
+            addPacket(model, n);
         QCOMPARE(rowNumbers(model), rows);
     }
 

@@ -6,8 +6,10 @@
 #include "satellitechanger.h"
 #include "stationwindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -31,6 +33,17 @@ public:
         received << source + QLatin1Char(' ') + packet;
     }
 };
+
+// The message box that a QtQuick.Dialogs message dialog shows in a widget application.
+QMessageBox *visibleMessageBox()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
 
 QStringList itemTexts(QObject *container)
 {
@@ -272,16 +285,58 @@ private slots:
         QCOMPARE(store.value("Radio/model").toString(), QStringLiteral("FT-817"));
     }
 
-    void closingWithAskOpensTheExitDialog()
+    // "Save settings on exit": 0 always, 1 never, 2 ask; a stored value outside these chooses
+    // "Ask". The exit dialog is answered on its message box, as the user does.
+    void closingFollowsTheSaveOnExitChoice_data()
     {
-        Station station;
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("answer"); // QMessageBox::NoButton: no dialog is expected
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("Always: saves and closes")
+            << 0 << int(QMessageBox::NoButton) << true << false;
+        QTest::newRow("Never: closes without saving")
+            << 1 << int(QMessageBox::NoButton) << false << false;
+        QTest::newRow("Ask, Yes: saves and quits") << 2 << int(QMessageBox::Yes) << true << true;
+        QTest::newRow("Ask, No: quits without saving")
+            << 2 << int(QMessageBox::No) << false << true;
+        QTest::newRow("Ask, Cancel: stays open") << 2 << int(QMessageBox::Cancel) << false << false;
+        QTest::newRow("unknown stored value: asks, No quits without saving")
+            << 7 << int(QMessageBox::No) << false << true;
+    }
+
+    void closingFollowsTheSaveOnExitChoice()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, answer);
+        QFETCH(bool, saved);
+        QFETCH(bool, quits);
+        const bool asks = answer != QMessageBox::NoButton;
+        Station station({{"Misc/saveSettingsOnExit", stored}});
+        QQmlApplicationEngine &engine = station.graph->engine();
+        // The request to quit (Qt.quit()) is observed here; passed on to the application, it
+        // would end every later event loop of this test process.
+        QVERIFY(QObject::disconnect(&engine, &QQmlEngine::quit, nullptr, nullptr));
+        QSignalSpy quitRequests(&engine, &QQmlEngine::quit);
         QObject *dialog = station.find("exitDialog");
         QVERIFY(!dialog->property("visible").toBool());
+        QVERIFY(!QSettings().contains("Radio/model")); // written only by saving
+
         station.window->close();
-        QTRY_VERIFY(dialog->property("visible").toBool());
-        QVERIFY(station.window->isVisible());
-        QMetaObject::invokeMethod(dialog, "reject");
-        QVERIFY(station.window->isVisible());
+        QCOMPARE(station.window->isVisible(), asks);
+        QTRY_COMPARE(dialog->property("visible").toBool(), asks);
+        if (asks) {
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY((box = visibleMessageBox()));
+            QCOMPARE(box->text(), QStringLiteral("Do you want to save your settings?"));
+            QTest::mouseClick(box->button(QMessageBox::StandardButton(answer)), Qt::LeftButton);
+            QTRY_VERIFY(!dialog->property("visible").toBool());
+        }
+
+        QCOMPARE(quitRequests.count(), quits ? 1 : 0);
+        QCOMPARE(QSettings().contains("Radio/model"), saved);
+        if (answer == QMessageBox::Cancel)
+            QVERIFY(station.window->isVisible());
     }
 
     void manualInputFeedsTheLastFieldOfEveryLine()
