@@ -93,9 +93,8 @@ qint64 OrbitPredictor::nextLosUnixTime()
     return unixSecondsOfDay(findLos(now()));
 }
 
-QString OrbitPredictor::countdownText(qint64 eventUnixSeconds, const char *pastText) const
+QString OrbitPredictor::countdownText(qint64 seconds, const char *pastText)
 {
-    const qint64 seconds = eventUnixSeconds - m_clock() / 1000;
     if (seconds < 0)
         return QString::fromLatin1(pastText);
     return QStringLiteral("%1:%2:%3")
@@ -106,12 +105,12 @@ QString OrbitPredictor::countdownText(qint64 eventUnixSeconds, const char *pastT
 
 QString OrbitPredictor::aosText()
 {
-    return countdownText(nextAosUnixTime(), "We have signal");
+    return countdownText(nextAosUnixTime() - m_clock() / 1000, "We have signal");
 }
 
 QString OrbitPredictor::losText()
 {
-    return countdownText(nextLosUnixTime(), "We don't have signal");
+    return countdownText(nextLosUnixTime() - m_clock() / 1000, "We don't have signal");
 }
 
 TrackingData OrbitPredictor::trackingData(uint baseFrequencyHz)

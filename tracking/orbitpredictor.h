@@ -67,8 +67,10 @@ public:
     // A search since the last element set stopped without an answer.
     bool searchFailed() const { return m_core.searchFailed(); }
 
+    // "hh:mm:ss" for the seconds left (hours may have more digits), pastText below zero.
+    static QString countdownText(qint64 secondsLeft, const char *pastText);
+
 private:
-    QString countdownText(qint64 eventUnixSeconds, const char *pastText) const;
     // One warning per element set when a search stopped without an answer.
     void reportFailedSearch();
 

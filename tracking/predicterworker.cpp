@@ -123,9 +123,16 @@ void PredicterWorker::downloadFinished()
         finishLoading(loadFrom(manual));
         return;
     }
+    // A reply that arrived whole before its size was looked at is held to the cap here.
+    const QByteArray body = reply->read(m_download.maxBytes + 1);
+    if (body.size() > m_download.maxBytes) {
+        qInfo("The element-set catalogue is larger than %lld bytes; using %s",
+              m_download.maxBytes, qUtf8Printable(manual));
+        finishLoading(loadFrom(manual));
+        return;
+    }
     // A reply without the satellite's set (an HTML page, a cut-off or foreign catalogue)
     // replaces no file.
-    const QByteArray body = reply->readAll();
     ElementLines lines;
     if (findElementLines(body, satID, &lines) != CatalogueMatch::Found) {
         qInfo("The downloaded catalogue has no valid element set for %ld; using %s", satID,
