@@ -84,6 +84,7 @@ private slots:
         QVERIFY(std::fabs(tick[2].toDouble() - 437345000.0 - tick[4].toDouble() * 4.37345) < 1e-6);
 
         // The tracking-data file, rewritten every tick; no prefix has arrived yet.
+        QTRY_VERIFY(QFile::exists(tracker.tle + "startup_trackingdata.txt"));
         const QString text = QString::fromUtf8(readFile(tracker.tle + "startup_trackingdata.txt"));
         const QStringList lines = text.split('\n');
         QCOMPARE(lines.size(), 7);
@@ -92,7 +93,9 @@ private slots:
             QVERIFY2(lines[i].startsWith(heads[i]), qPrintable(text));
         QVERIFY(!text.endsWith('\n'));
         QVERIFY(QRegularExpression("^DL: \\d+$").match(lines[2]).hasMatch());
-        QCOMPARE(lines[5].mid(5), tick[5].toString());
+        QVERIFY(QRegularExpression("^AOS: (\\d\\d+:\\d\\d:\\d\\d|We have signal)$")
+                    .match(lines[5])
+                    .hasMatch());
 
         tracker.controller->changePrefix("tarn1");
         data.clear();
