@@ -125,8 +125,7 @@ void ObjectGraph::publishObjects()
     context->setContextProperty(QStringLiteral("gndPort"), m_groundStation.port);
     context->setContextProperty(QStringLiteral("packetTableModel"), m_packetTableModel);
     context->setContextProperty(QStringLiteral("packetDecoder"), m_decoderChain->decoder());
-    context->setContextProperty(QStringLiteral("predicterController"),
-                                m_predicterController.get());
+    context->setContextProperty(QStringLiteral("predicterController"), m_predicterController.get());
     context->setContextProperty(QStringLiteral("sdrThread"), m_sdrThread.get());
     context->setContextProperty(QStringLiteral("messageProxy"), &MessageProxy::instance());
     context->setContextProperty(QStringLiteral("deviceDiscovery"), m_deviceDiscovery.get());

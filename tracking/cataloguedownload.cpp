@@ -12,6 +12,7 @@ QUrl defaultCatalogueUrl()
 QUrl catalogueUrlSetting()
 {
     const QSettings store;
-    return QUrl(store.value(QStringLiteral("Tracking/catalogueUrl"), defaultCatalogueUrl().toString())
-                    .toString());
+    return QUrl(
+        store.value(QStringLiteral("Tracking/catalogueUrl"), defaultCatalogueUrl().toString())
+            .toString());
 }

@@ -6,9 +6,9 @@
 
 struct CatalogueDownload
 {
-    QUrl url;                                  // HTTPS only, certificates always verified
-    int timeoutMs = 60000;                     // whole request
-    qint64 maxBytes = 32 * 1024 * 1024;        // a longer reply is dropped as a network error
+    QUrl url;                                   // HTTPS only, certificates always verified
+    int timeoutMs = 60000;                      // whole request
+    qint64 maxBytes = 32 * 1024 * 1024;         // a longer reply is dropped as a network error
     int refreshIntervalMs = 6 * 60 * 60 * 1000; // while tracking
 };
 

@@ -33,8 +33,7 @@ PredicterController::PredicterController(QString tleDir, long satID, CatalogueDo
             &PredicterController::trackingChangedFromPredicter);
     connect(w, &PredicterWorker::loadingChanged, this,
             &PredicterController::loadingChangedFromPredicter);
-    connect(w, &PredicterWorker::nextPassSignal, this,
-            &PredicterController::nextPassFromPredicter);
+    connect(w, &PredicterWorker::nextPassSignal, this, &PredicterController::nextPassFromPredicter);
     connect(w, &PredicterWorker::passesSignal, this, &PredicterController::passesFromPredicter);
 
     m_thread.start(QThread::InheritPriority);

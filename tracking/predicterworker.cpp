@@ -26,7 +26,8 @@ bool writeAtomically(const QString &path, const QByteArray &body)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
-        qWarning("Could not write %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+        qWarning("Could not write %s: %s", qUtf8Printable(path),
+                 qUtf8Printable(file.errorString()));
         return false;
     }
     return true;
@@ -126,8 +127,8 @@ void PredicterWorker::downloadFinished()
     // A reply that arrived whole before its size was looked at is held to the cap here.
     const QByteArray body = reply->read(m_download.maxBytes + 1);
     if (body.size() > m_download.maxBytes) {
-        qInfo("The element-set catalogue is larger than %lld bytes; using %s",
-              m_download.maxBytes, qUtf8Printable(manual));
+        qInfo("The element-set catalogue is larger than %lld bytes; using %s", m_download.maxBytes,
+              qUtf8Printable(manual));
         finishLoading(loadFrom(manual));
         return;
     }
@@ -275,13 +276,14 @@ void PredicterWorker::publishPasses()
         for (const SkyPoint &point : m_predictor.track(pass, trackPoints))
             track.append(QVariantMap{{QStringLiteral("azimuth"), point.azimuthDeg},
                                      {QStringLiteral("elevation"), point.elevationDeg}});
-        list.append(QVariantMap{{QStringLiteral("aos"), OrbitPredictor::isoTime(pass.aos)},
-                                {QStringLiteral("los"), OrbitPredictor::isoTime(pass.los)},
-                                {QStringLiteral("maxElevationTime"), OrbitPredictor::isoTime(pass.maxElevationTime)},
-                                {QStringLiteral("aosAzimuth"), pass.aosAzimuthDeg},
-                                {QStringLiteral("losAzimuth"), pass.losAzimuthDeg},
-                                {QStringLiteral("maxElevation"), pass.maxElevationDeg},
-                                {QStringLiteral("track"), track}});
+        list.append(QVariantMap{
+            {QStringLiteral("aos"), OrbitPredictor::isoTime(pass.aos)},
+            {QStringLiteral("los"), OrbitPredictor::isoTime(pass.los)},
+            {QStringLiteral("maxElevationTime"), OrbitPredictor::isoTime(pass.maxElevationTime)},
+            {QStringLiteral("aosAzimuth"), pass.aosAzimuthDeg},
+            {QStringLiteral("losAzimuth"), pass.losAzimuthDeg},
+            {QStringLiteral("maxElevation"), pass.maxElevationDeg},
+            {QStringLiteral("track"), track}});
     }
     emit passesSignal(list);
 }

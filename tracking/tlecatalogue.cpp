@@ -9,8 +9,8 @@ namespace {
 
 bool isLineOf(const QByteArray &line, char lineNumber, long satID)
 {
-    return line.size() > 1 && line[0] == lineNumber && line[1] == ' '
-        && elementLineCatalogueNumber(line.toStdString()) == satID;
+    return line.size() > 1 && line[0] == lineNumber && line[1] == ' ' &&
+           elementLineCatalogueNumber(line.toStdString()) == satID;
 }
 
 QString elementLine(const QByteArray &line)
@@ -23,8 +23,8 @@ QString elementLine(const QByteArray &line)
 QString datedCatalogueName(const QDateTime &time)
 {
     const QDateTime utc = time.toUTC();
-    return utc.toString(QStringLiteral("yyyyMMdd")) + QString::number(utc.time().hour() / 6 + 1)
-        + QStringLiteral(".txt");
+    return utc.toString(QStringLiteral("yyyyMMdd")) + QString::number(utc.time().hour() / 6 + 1) +
+           QStringLiteral(".txt");
 }
 
 CatalogueMatch findElementLines(const QByteArray &catalogue, long satID, ElementLines *lines)
@@ -43,8 +43,8 @@ CatalogueMatch findElementLines(const QByteArray &catalogue, long satID, Element
             lines->first = elementLine(rows[i]);
             lines->second = elementLine(rows[i + 1]);
             return OrbitPredictor::checkElementLines(lines->first, lines->second)
-                ? CatalogueMatch::Found
-                : CatalogueMatch::Invalid;
+                       ? CatalogueMatch::Found
+                       : CatalogueMatch::Invalid;
         }
         i++; // the line after a lone first line is not looked at again
     }

@@ -19,31 +19,15 @@ int reportOrbitError(const char *command, const QString &text)
     return exitInputUnreadable;
 }
 
-} // namespace
-
-void addOrbitOptions(QCommandLineParser &parser)
-{
-    parser.addOptions({{QStringLiteral("tle"), QString(), QStringLiteral("FILE")},
-                       {QStringLiteral("norad"), QString(), QStringLiteral("N")},
-                       {QStringLiteral("lat"), QString(), QStringLiteral("DEG")},
-                       {QStringLiteral("lon"), QString(), QStringLiteral("DEG_WEST")},
-                       {QStringLiteral("alt"), QString(), QStringLiteral("M")},
-                       {QStringLiteral("start"), QString(), QStringLiteral("ISO8601")}});
-}
-
-bool optionNumber(const QString &text, double *value)
-{
-    bool ok = false;
-    *value = text.toDouble(&ok);
-    return ok && std::isfinite(*value);
-}
-
+// Fills options from a parser that has parsed; an error text for a usage error. A --start
+// without a zone is UTC.
 QString orbitOptionsFrom(const QCommandLineParser &parser, OrbitOptions *options)
 {
     if (!parser.positionalArguments().isEmpty())
-        return QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
-    if (!parser.isSet(QStringLiteral("tle")) || !parser.isSet(QStringLiteral("norad"))
-        || !parser.isSet(QStringLiteral("start")))
+        return QStringLiteral("unexpected argument \"%1\"")
+            .arg(parser.positionalArguments().first());
+    if (!parser.isSet(QStringLiteral("tle")) || !parser.isSet(QStringLiteral("norad")) ||
+        !parser.isSet(QStringLiteral("start")))
         return QStringLiteral("--tle, --norad and --start are needed");
     options->tleFile = parser.value(QStringLiteral("tle"));
 
@@ -57,12 +41,12 @@ QString orbitOptionsFrom(const QCommandLineParser &parser, OrbitOptions *options
     options->longitudeWest = DefaultStation::longitudeWest;
     options->altitude = DefaultStation::altitude;
     const QString lat = parser.value(QStringLiteral("lat"));
-    if (parser.isSet(QStringLiteral("lat"))
-        && (!optionNumber(lat, &options->latitude) || std::fabs(options->latitude) > 90))
+    if (parser.isSet(QStringLiteral("lat")) &&
+        (!optionNumber(lat, &options->latitude) || std::fabs(options->latitude) > 90))
         return QStringLiteral("--lat takes degrees North within +-90, not \"%1\"").arg(lat);
     const QString lon = parser.value(QStringLiteral("lon"));
-    if (parser.isSet(QStringLiteral("lon"))
-        && (!optionNumber(lon, &options->longitudeWest) || std::fabs(options->longitudeWest) > 180))
+    if (parser.isSet(QStringLiteral("lon")) &&
+        (!optionNumber(lon, &options->longitudeWest) || std::fabs(options->longitudeWest) > 180))
         return QStringLiteral("--lon takes degrees West within +-180, not \"%1\"").arg(lon);
     if (parser.isSet(QStringLiteral("alt"))) {
         const QString alt = parser.value(QStringLiteral("alt"));
@@ -81,6 +65,8 @@ QString orbitOptionsFrom(const QCommandLineParser &parser, OrbitOptions *options
     return {};
 }
 
+// Loads the element set and the station into predictor and sets its clock to --start; 0, or
+// the exit status 1 with the reason on standard error.
 int loadOrbit(const char *command, const OrbitOptions &options, OrbitPredictor &predictor)
 {
     QFile file(options.tleFile);
@@ -89,9 +75,10 @@ int loadOrbit(const char *command, const OrbitOptions &options, OrbitPredictor &
     ElementLines lines;
     switch (findElementLines(file.readAll(), options.norad, &lines)) {
     case CatalogueMatch::Missing:
-        return reportOrbitError(command, QStringLiteral("%1 holds no element set for catalogue number %2")
-                                             .arg(options.tleFile)
-                                             .arg(options.norad));
+        return reportOrbitError(command,
+                                QStringLiteral("%1 holds no element set for catalogue number %2")
+                                    .arg(options.tleFile)
+                                    .arg(options.norad));
     case CatalogueMatch::Invalid:
         return reportOrbitError(command, QStringLiteral("the element set of %1 in %2 is not valid "
                                                         "(checksum, fixed columns or length)")
@@ -119,4 +106,53 @@ int loadOrbit(const char *command, const OrbitOptions &options, OrbitPredictor &
     default:
         return 0;
     }
+}
+
+} // namespace
+
+bool optionNumber(const QString &text, double *value)
+{
+    bool ok = false;
+    *value = text.toDouble(&ok);
+    return ok && std::isfinite(*value);
+}
+
+QString readCount(const QCommandLineParser &parser, int *count)
+{
+    if (!parser.isSet(QStringLiteral("count")))
+        return {};
+    bool ok = false;
+    *count = parser.value(QStringLiteral("count")).toInt(&ok);
+    if (!ok || *count < 1)
+        return QStringLiteral("--count takes a positive whole number, not \"%1\"")
+            .arg(parser.value(QStringLiteral("count")));
+    return {};
+}
+
+int runOrbitCommand(const char *command, const QStringList &arguments, const char *usage,
+                    const QList<QCommandLineOption> &extraOptions,
+                    const ExtraOptionsReader &readExtras, const OrbitWork &work)
+{
+    QCommandLineParser parser;
+    parser.addOptions({{QStringLiteral("tle"), QString(), QStringLiteral("FILE")},
+                       {QStringLiteral("norad"), QString(), QStringLiteral("N")},
+                       {QStringLiteral("lat"), QString(), QStringLiteral("DEG")},
+                       {QStringLiteral("lon"), QString(), QStringLiteral("DEG_WEST")},
+                       {QStringLiteral("alt"), QString(), QStringLiteral("M")},
+                       {QStringLiteral("start"), QString(), QStringLiteral("ISO8601")}});
+    parser.addOptions(extraOptions);
+    OrbitOptions options;
+    QString error;
+    if (!parser.parse(QStringList{QString::fromLatin1(command)} + arguments))
+        error = parser.errorText();
+    if (error.isEmpty())
+        error = orbitOptionsFrom(parser, &options);
+    if (error.isEmpty())
+        error = readExtras(parser);
+    if (!error.isEmpty())
+        return reportUsageError(command, error, usage);
+    OrbitPredictor predictor;
+    if (const int status = loadOrbit(command, options, predictor))
+        return status;
+    return work(predictor, options);
 }

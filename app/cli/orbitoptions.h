@@ -4,8 +4,12 @@
 
 #include "orbitpredictor.h"
 
+#include <QCommandLineOption>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 class QCommandLineParser;
 
@@ -19,18 +23,24 @@ struct OrbitOptions
     QDateTime start;          // UTC
 };
 
-// Adds --tle, --norad, --lat, --lon, --alt and --start to parser.
-void addOrbitOptions(QCommandLineParser &parser);
+// Reads a command's own options after parsing; an error text for a usage error.
+using ExtraOptionsReader = std::function<QString(const QCommandLineParser &)>;
+// The command's work once the satellite is loaded (the predictor's clock at --start); returns
+// the exit status.
+using OrbitWork = std::function<int(OrbitPredictor &predictor, const OrbitOptions &options)>;
 
-// Fills options from a parser that has parsed; an error text for a usage error. A --start
-// without a zone is UTC.
-QString orbitOptionsFrom(const QCommandLineParser &parser, OrbitOptions *options);
+// Runs an orbit command: parses arguments (--tle, --norad, --lat, --lon, --alt, --start and
+// extraOptions), prints a usage error with usage (exit status 2), loads the satellite's element
+// set and the station, and returns what work returns. Exit status 1, with the reason on
+// standard error, when the file cannot be read, has no element set for the number, the set
+// fails the validity test, or the satellite has decayed or never rises above the station.
+int runOrbitCommand(const char *command, const QStringList &arguments, const char *usage,
+                    const QList<QCommandLineOption> &extraOptions,
+                    const ExtraOptionsReader &readExtras, const OrbitWork &work);
 
-// Loads the satellite's element set and the station into predictor, whose clock then stands at
-// --start. Returns 0, or prints why on standard error and returns the tool's exit status 1: the
-// file cannot be read, it has no element set for the number, the set fails the validity test,
-// or the satellite has decayed or can never rise above the station.
-int loadOrbit(const char *command, const OrbitOptions &options, OrbitPredictor &predictor);
+// --count as a whole number of at least 1 into *count, left alone when absent; an error text
+// otherwise.
+QString readCount(const QCommandLineParser &parser, int *count);
 
 // Doubles read from an option; false when the text is not a finite number.
 bool optionNumber(const QString &text, double *value);

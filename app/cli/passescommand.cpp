@@ -12,58 +12,21 @@ namespace {
 
 struct PassesOptions
 {
-    OrbitOptions orbit;
     int count = 5;
     double days = 10;
 };
 
-QString parseOptions(const QStringList &arguments, PassesOptions &options)
+QString readOptions(const QCommandLineParser &parser, PassesOptions &options)
 {
-    QCommandLineParser parser;
-    addOrbitOptions(parser);
-    parser.addOptions({{QStringLiteral("count"), QString(), QStringLiteral("K")},
-                       {QStringLiteral("days"), QString(), QStringLiteral("D")}});
-    if (!parser.parse(QStringList{QStringLiteral("passes")} + arguments))
-        return parser.errorText();
-    const QString error = orbitOptionsFrom(parser, &options.orbit);
-    if (!error.isEmpty())
-        return error;
-    if (parser.isSet(QStringLiteral("count"))) {
-        bool ok = false;
-        options.count = parser.value(QStringLiteral("count")).toInt(&ok);
-        if (!ok || options.count < 1)
-            return QStringLiteral("--count takes a positive whole number, not \"%1\"")
-                .arg(parser.value(QStringLiteral("count")));
-    }
     const QString days = parser.value(QStringLiteral("days"));
-    if (parser.isSet(QStringLiteral("days"))
-        && (!optionNumber(days, &options.days) || options.days <= 0 || options.days > 366))
+    if (parser.isSet(QStringLiteral("days")) &&
+        (!optionNumber(days, &options.days) || options.days <= 0 || options.days > 366))
         return QStringLiteral("--days takes a number of days up to 366, not \"%1\"").arg(days);
-    return {};
+    return readCount(parser, &options.count);
 }
 
-} // namespace
-
-const char *passesUsageText()
+int printPasses(OrbitPredictor &predictor, const PassesOptions &options)
 {
-    return "  passes --tle FILE --norad N [--lat DEG] [--lon DEG_WEST] [--alt M] --start ISO8601\n"
-           "         [--count K] [--days D]\n"
-           "               the next K passes (default 5) of satellite N over the station from\n"
-           "               --start (a pass in progress first), searched up to D days ahead\n"
-           "               (default 10): one JSON line each with aos, aos_azimuth, max_elevation,\n"
-           "               max_elevation_time, los and los_azimuth (UTC, milliseconds)\n";
-}
-
-int runPassesCommand(const QStringList &arguments)
-{
-    PassesOptions options;
-    const QString error = parseOptions(arguments, options);
-    if (!error.isEmpty())
-        return reportUsageError("passes", error, passesUsageText());
-    OrbitPredictor predictor;
-    if (const int status = loadOrbit("passes", options.orbit, predictor))
-        return status;
-
     QTextStream out(stdout);
     for (const Pass &pass : predictor.passes(predictor.now(), options.count, options.days)) {
         const QJsonObject row{
@@ -82,4 +45,29 @@ int runPassesCommand(const QStringList &arguments)
         return exitInputUnreadable;
     }
     return 0;
+}
+
+} // namespace
+
+const char *passesUsageText()
+{
+    return "  passes --tle FILE --norad N [--lat DEG] [--lon DEG_WEST] [--alt M] --start ISO8601\n"
+           "         [--count K] [--days D]\n"
+           "               the next K passes (default 5) of satellite N over the station from\n"
+           "               --start (a pass in progress first), searched up to D days ahead\n"
+           "               (default 10): one JSON line each with aos, aos_azimuth, max_elevation,\n"
+           "               max_elevation_time, los and los_azimuth (UTC, milliseconds)\n";
+}
+
+int runPassesCommand(const QStringList &arguments)
+{
+    PassesOptions options;
+    return runOrbitCommand(
+        "passes", arguments, passesUsageText(),
+        {{QStringLiteral("count"), QString(), QStringLiteral("K")},
+         {QStringLiteral("days"), QString(), QStringLiteral("D")}},
+        [&options](const QCommandLineParser &parser) { return readOptions(parser, options); },
+        [&options](OrbitPredictor &predictor, const OrbitOptions &) {
+            return printPasses(predictor, options);
+        });
 }

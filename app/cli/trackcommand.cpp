@@ -15,41 +15,55 @@ namespace {
 
 struct TrackOptions
 {
-    OrbitOptions orbit;
     double stepSeconds = 1;
     int count = 1;
     double baseHz = tarn1BaseFrequencyHz;
 };
 
-QString parseOptions(const QStringList &arguments, TrackOptions &options)
+QString readOptions(const QCommandLineParser &parser, TrackOptions &options)
 {
-    QCommandLineParser parser;
-    addOrbitOptions(parser);
-    parser.addOptions({{QStringLiteral("step"), QString(), QStringLiteral("S")},
-                       {QStringLiteral("count"), QString(), QStringLiteral("K")},
-                       {QStringLiteral("base"), QString(), QStringLiteral("HZ")}});
-    if (!parser.parse(QStringList{QStringLiteral("track")} + arguments))
-        return parser.errorText();
-    const QString error = orbitOptionsFrom(parser, &options.orbit);
-    if (!error.isEmpty())
-        return error;
     const QString step = parser.value(QStringLiteral("step"));
-    if (parser.isSet(QStringLiteral("step"))
-        && (!optionNumber(step, &options.stepSeconds) || options.stepSeconds <= 0))
+    if (parser.isSet(QStringLiteral("step")) &&
+        (!optionNumber(step, &options.stepSeconds) || options.stepSeconds <= 0))
         return QStringLiteral("--step takes a positive number of seconds, not \"%1\"").arg(step);
-    if (parser.isSet(QStringLiteral("count"))) {
-        bool ok = false;
-        options.count = parser.value(QStringLiteral("count")).toInt(&ok);
-        if (!ok || options.count < 1)
-            return QStringLiteral("--count takes a positive whole number, not \"%1\"")
-                .arg(parser.value(QStringLiteral("count")));
-    }
     const QString base = parser.value(QStringLiteral("base"));
-    if (parser.isSet(QStringLiteral("base"))
-        && (!optionNumber(base, &options.baseHz) || options.baseHz <= 0 || options.baseHz > 4e9
-            || options.baseHz != std::floor(options.baseHz)))
+    if (parser.isSet(QStringLiteral("base")) &&
+        (!optionNumber(base, &options.baseHz) || options.baseHz <= 0 || options.baseHz > 4e9 ||
+         options.baseHz != std::floor(options.baseHz)))
         return QStringLiteral("--base takes whole hertz, not \"%1\"").arg(base);
-    return {};
+    return readCount(parser, &options.count);
+}
+
+// One sample: the look at the clock's time and the tracking record, as one JSON line.
+int printSamples(OrbitPredictor &predictor, const OrbitOptions &orbit, const TrackOptions &options)
+{
+    QTextStream out(stdout);
+    const qint64 startMs = orbit.start.toMSecsSinceEpoch();
+    for (int i = 0; i < options.count; i++) {
+        const qint64 sampleMs = startMs + std::llround(i * options.stepSeconds * 1000);
+        predictor.setClock([sampleMs] { return sampleMs; });
+        predictor.computeAt(predictor.now());
+        const double rangeRate = predictor.lastLook().rangeRateKmPerSecond;
+        const TrackingData data = predictor.trackingData(static_cast<uint>(options.baseHz));
+        if (!std::isfinite(data.azimuth) || !std::isfinite(data.elevation) ||
+            !std::isfinite(rangeRate)) {
+            QTextStream(stderr) << "tarngnd-cli track: the element set gives no finite position at "
+                                << OrbitPredictor::isoTime(predictor.now()) << '\n';
+            return exitInputUnreadable;
+        }
+        const QJsonObject row{{QStringLiteral("time"), OrbitPredictor::isoTime(predictor.now())},
+                              {QStringLiteral("azimuth"), data.azimuth},
+                              {QStringLiteral("elevation"), data.elevation},
+                              {QStringLiteral("range_rate"), rangeRate},
+                              {QStringLiteral("doppler100"), data.doppler100},
+                              {QStringLiteral("downlink_hz"), data.downlinkHz},
+                              {QStringLiteral("uplink_hz"), data.uplinkHz},
+                              {QStringLiteral("next_aos"), data.nextAos},
+                              {QStringLiteral("next_los"), data.nextLos}};
+        out << QJsonDocument(row).toJson(QJsonDocument::Compact) << '\n';
+        out.flush();
+    }
+    return 0;
 }
 
 } // namespace
@@ -70,38 +84,13 @@ const char *trackUsageText()
 int runTrackCommand(const QStringList &arguments)
 {
     TrackOptions options;
-    const QString error = parseOptions(arguments, options);
-    if (!error.isEmpty())
-        return reportUsageError("track", error, trackUsageText());
-    OrbitPredictor predictor;
-    if (const int status = loadOrbit("track", options.orbit, predictor))
-        return status;
-
-    QTextStream out(stdout);
-    const qint64 startMs = options.orbit.start.toMSecsSinceEpoch();
-    for (int i = 0; i < options.count; i++) {
-        const qint64 sampleMs = startMs + std::llround(i * options.stepSeconds * 1000);
-        predictor.setClock([sampleMs] { return sampleMs; });
-        predictor.computeAt(predictor.now());
-        const double rangeRate = predictor.lastLook().rangeRateKmPerSecond;
-        const TrackingData data = predictor.trackingData(static_cast<uint>(options.baseHz));
-        if (!std::isfinite(data.azimuth) || !std::isfinite(data.elevation)
-            || !std::isfinite(rangeRate)) {
-            QTextStream(stderr) << "tarngnd-cli track: the element set gives no finite position at "
-                                << OrbitPredictor::isoTime(predictor.now()) << '\n';
-            return exitInputUnreadable;
-        }
-        const QJsonObject row{{QStringLiteral("time"), OrbitPredictor::isoTime(predictor.now())},
-                              {QStringLiteral("azimuth"), data.azimuth},
-                              {QStringLiteral("elevation"), data.elevation},
-                              {QStringLiteral("range_rate"), rangeRate},
-                              {QStringLiteral("doppler100"), data.doppler100},
-                              {QStringLiteral("downlink_hz"), data.downlinkHz},
-                              {QStringLiteral("uplink_hz"), data.uplinkHz},
-                              {QStringLiteral("next_aos"), data.nextAos},
-                              {QStringLiteral("next_los"), data.nextLos}};
-        out << QJsonDocument(row).toJson(QJsonDocument::Compact) << '\n';
-        out.flush();
-    }
-    return 0;
+    return runOrbitCommand(
+        "track", arguments, trackUsageText(),
+        {{QStringLiteral("step"), QString(), QStringLiteral("S")},
+         {QStringLiteral("count"), QString(), QStringLiteral("K")},
+         {QStringLiteral("base"), QString(), QStringLiteral("HZ")}},
+        [&options](const QCommandLineParser &parser) { return readOptions(parser, options); },
+        [&options](OrbitPredictor &predictor, const OrbitOptions &orbit) {
+            return printSamples(predictor, orbit, options);
+        });
 }

@@ -88,6 +88,20 @@ private slots:
         // Five passes listed; the sky plot draws the first.
         QTRY_COMPARE(station.value("passList", "count").toInt(), 5);
         QTRY_COMPARE(station.value("skyPlot", "track").toList().size(), 60);
+        // North up, East right; the horizon on the rim, the zenith in the middle.
+        QObject *group = station.find("trackingGroup");
+        const QSizeF plot(station.value("skyPlot", "width").toReal(),
+                          station.value("skyPlot", "height").toReal());
+        const qreal rim = station.value("skyPlot", "radius").toReal();
+        const auto skyPoint = [group](double azimuth, double elevation) {
+            QVariant point;
+            QMetaObject::invokeMethod(group, "skyPoint", Q_RETURN_ARG(QVariant, point),
+                                      Q_ARG(QVariant, azimuth), Q_ARG(QVariant, elevation));
+            return point.toPointF();
+        };
+        QCOMPARE(skyPoint(123, 90), QPointF(plot.width() / 2, plot.height() / 2));
+        QCOMPARE(skyPoint(0, 0), QPointF(plot.width() / 2, plot.height() / 2 - rim));
+        QCOMPARE(skyPoint(90, 45), QPointF(plot.width() / 2 + rim / 2, plot.height() / 2));
 
         // While tracking, the station and the satellite stay as they are.
         QVERIFY(!station.value("latitudeField", "enabled").toBool());
@@ -182,21 +196,20 @@ private slots:
     void stationFillsFromTheSavedSettings_data()
     {
         QTest::addColumn<QVariantMap>("stored");
-        QTest::addColumn<QStringList>("shown"); // latitude, North/South, longitude, West/East, altitude, id
-        QTest::newRow("defaults")
-            << QVariantMap()
-            << QStringList{"47.48675", "North", "19.04804", "East", "275", "58471"};
+        QTest::addColumn<QStringList>(
+            "shown"); // latitude, North/South, longitude, West/East, altitude, id
+        QTest::newRow("defaults") << QVariantMap() << QStringList{"47.48675", "North", "19.04804",
+                                                                  "East",     "275",   "58471"};
         QTest::newRow("south and west, point decimal")
             << QVariantMap{{"Tracking/stationLat", "-33.5"},
                            {"Tracking/stationLon", "70.25"},
                            {"Tracking/stationElev", -20},
                            {"Tracking/satelliteId", 25544}}
             << QStringList{"33.50000", "South", "70.25000", "West", "-20", "25544"};
-        QTest::newRow("out of range")
-            << QVariantMap{{"Tracking/stationLat", "91"},
-                           {"Tracking/stationLon", "-181"},
-                           {"Tracking/stationElev", 10001}}
-            << QStringList{"0", "North", "0", "East", "0", "58471"};
+        QTest::newRow("out of range") << QVariantMap{{"Tracking/stationLat", "91"},
+                                                     {"Tracking/stationLon", "-181"},
+                                                     {"Tracking/stationElev", 10001}}
+                                      << QStringList{"0", "North", "0", "East", "0", "58471"};
     }
 
     void stationFillsFromTheSavedSettings()

@@ -17,10 +17,10 @@ class HttpsStandIn : public QTcpServer
 {
 public:
     enum class Answer {
-        Body,      // 200 with the body
-        NotFound,  // 404
-        Silent,    // accepts the connection and never answers
-        Drop,      // announces the body, sends half of it and closes the connection
+        Body,     // 200 with the body
+        NotFound, // 404
+        Silent,   // accepts the connection and never answers
+        Drop,     // announces the body, sends half of it and closes the connection
     };
 
     // certificate: "server" (signed by the test CA) or "untrusted" (self-signed).
@@ -80,15 +80,17 @@ protected:
 private:
     void respond(QSslSocket *socket)
     {
-        const QByteArray head = "Content-Type: text/plain\r\nContent-Length: "
-            + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n";
+        const QByteArray head =
+            "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(m_body.size()) +
+            "\r\nConnection: close\r\n\r\n";
         switch (m_answer) {
         case Answer::Body:
             socket->write("HTTP/1.1 200 OK\r\n" + head + m_body);
             socket->disconnectFromHost();
             break;
         case Answer::NotFound:
-            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->write(
+                "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             socket->disconnectFromHost();
             break;
         case Answer::Silent:

@@ -115,8 +115,8 @@ private slots:
         cbers.predictor.loadElements(
             "1 33334U 78066F   06174.85818871  .00000620  00000-0  10000-3 0  6809",
             "2 33334  68.4714 236.1303 5602877 123.7484 302.5767  0.00001000 67521");
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^Orbit search for catalogue number 33334 stopped"));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("^Orbit search for catalogue number 33334 stopped"));
         QCOMPARE(cbers.predictor.aosText(), QStringLiteral("We have signal"));
         QCOMPARE(cbers.predictor.losText(), QStringLiteral("We don't have signal"));
         QVERIFY(cbers.predictor.passAzimuths().isEmpty());

@@ -88,7 +88,8 @@ private slots:
         const QString text = QString::fromUtf8(readFile(tracker.tle + "startup_trackingdata.txt"));
         const QStringList lines = text.split('\n');
         QCOMPARE(lines.size(), 7);
-        const QStringList heads{"AZ: ", "EL: ", "DL: ", "UL: ", "Doppler@100MHz: ", "AOS: ", "LOS: "};
+        const QStringList heads{
+            "AZ: ", "EL: ", "DL: ", "UL: ", "Doppler@100MHz: ", "AOS: ", "LOS: "};
         for (int i = 0; i < heads.size(); i++)
             QVERIFY2(lines[i].startsWith(heads[i]), qPrintable(text));
         QVERIFY(!text.endsWith('\n'));
@@ -105,8 +106,8 @@ private slots:
         // The pass list follows the start of tracking.
         QTRY_VERIFY(!tracker.controller->passes().isEmpty());
         const QVariantMap pass = tracker.controller->passes().first().toMap();
-        QVERIFY(QDateTime::fromString(pass["aos"].toString(), Qt::ISODateWithMs)
-                < QDateTime::fromString(pass["los"].toString(), Qt::ISODateWithMs));
+        QVERIFY(QDateTime::fromString(pass["aos"].toString(), Qt::ISODateWithMs) <
+                QDateTime::fromString(pass["los"].toString(), Qt::ISODateWithMs));
         QCOMPARE(pass["track"].toList().size(), 60);
 
         tracker.controller->stopTracking();
@@ -125,13 +126,13 @@ private slots:
                                    << QByteArray("<!DOCTYPE html>\r\n") + good << false << big;
         QTest::newRow("catalogue without the satellite")
             << int(HttpsStandIn::Answer::Body) << catalogue({OrbitShape{25544}}) << false << big;
-        QTest::newRow("not found") << int(HttpsStandIn::Answer::NotFound) << QByteArray() << false
-                                   << big;
+        QTest::newRow("not found")
+            << int(HttpsStandIn::Answer::NotFound) << QByteArray() << false << big;
         QTest::newRow("slow server") << int(HttpsStandIn::Answer::Silent) << good << false << big;
-        QTest::newRow("dropped connection") << int(HttpsStandIn::Answer::Drop) << good << false
-                                            << big;
-        QTest::newRow("larger than the cap") << int(HttpsStandIn::Answer::Body) << good << false
-                                             << qint64(good.size() - 1);
+        QTest::newRow("dropped connection")
+            << int(HttpsStandIn::Answer::Drop) << good << false << big;
+        QTest::newRow("larger than the cap")
+            << int(HttpsStandIn::Answer::Body) << good << false << qint64(good.size() - 1);
         QTest::newRow("certificate of an unknown authority")
             << int(HttpsStandIn::Answer::Body) << good << true << big;
     }
@@ -175,8 +176,9 @@ private slots:
         prefix.update();
         QCOMPARE(error.count(), 1);
 
-        server.answer(HttpsStandIn::Answer::Body,
-                      catalogue({OrbitShape{25544}, OrbitShape{2554, QDateTime::currentDateTimeUtc(), 98}}));
+        server.answer(
+            HttpsStandIn::Answer::Body,
+            catalogue({OrbitShape{25544}, OrbitShape{2554, QDateTime::currentDateTimeUtc(), 98}}));
         Tracker padded(server.url(), 2554);
         padded.update();
         QTRY_VERIFY(padded.controller->isTracking());
@@ -209,24 +211,50 @@ private slots:
         QCOMPARE(tracking.count(), 0);
         QCOMPARE(error.count(), 0);
         QVERIFY(tracker.controller->isTracking());
+
+        // The user's own update stops tracking first.
+        tracker.update();
+        QTRY_VERIFY(tracker.controller->isTracking());
+        QVERIFY(tracking.count() >= 2);
+    }
+
+    void plainHttpAddressIsRefused()
+    {
+        HttpsStandIn server;
+        server.answer(HttpsStandIn::Answer::Body, catalogue({OrbitShape{}}));
+        QUrl plain = server.url();
+        plain.setScheme("http");
+        Tracker tracker(plain);
+        QSignalSpy error(tracker.controller.get(), &PredicterController::tleErrorSignal);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not an HTTPS address"));
+        tracker.update();
+        QCOMPARE(error.count(), 1);
+        QCOMPARE(server.requests(), 0);
     }
 
     void satelliteStatusStopsTracking_data()
     {
+        QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("decayed");
-        QTest::newRow("decayed") << true;
-        QTest::newRow("never visible") << false;
+        QTest::newRow("decayed") << 0 << true;
+        QTest::newRow("never visible") << 1 << false;
+        QTest::newRow("no finite position") << 2 << true;
     }
 
     void satelliteStatusStopsTracking()
     {
+        QFETCH(int, kind);
         QFETCH(bool, decayed);
         OrbitShape shape;
-        if (decayed) {
+        if (kind == 0) {
             shape.epoch = QDateTime::currentDateTimeUtc().addDays(-30);
             shape.meanMotionDot = 0.5; // a lifetime of hours
-        } else {
+        } else if (kind == 1) {
             shape.inclinationDeg = 5; // never above 47.5° North
+        } else {
+            shape.eccentricity = 0.56; // one revolution in 100000 days: the model gives NaN
+            shape.meanMotion = 0.00001;
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("gives no finite position now"));
         }
         HttpsStandIn server;
         server.answer(HttpsStandIn::Answer::Body, catalogue({shape}));
@@ -236,10 +264,9 @@ private slots:
         QSignalSpy data(tracker.controller.get(), &PredicterController::trackingDataSignal);
         tracker.update();
         QTRY_VERIFY_WITH_TIMEOUT(!tracker.controller->isTracking(), 3000);
-        QTest::qWait(1200); // a further tick would come now if the loop still ran
+        QVERIFY(!data.wait(1500)); // a tick would come within a second if the loop still ran
         QCOMPARE(decayedSpy.count(), decayed ? 1 : 0);
         QCOMPARE(neverVisible.count(), decayed ? 0 : 1);
-        QCOMPARE(data.count(), 0);
     }
 
     void stationChangeWhileTrackingChecksVisibilityAgain()
@@ -263,8 +290,9 @@ private slots:
     void satelliteIdTakesEffectAtTheNextUpdate()
     {
         HttpsStandIn server;
-        server.answer(HttpsStandIn::Answer::Body,
-                      catalogue({OrbitShape{}, OrbitShape{99002, QDateTime::currentDateTimeUtc(), 5}}));
+        server.answer(
+            HttpsStandIn::Answer::Body,
+            catalogue({OrbitShape{}, OrbitShape{99002, QDateTime::currentDateTimeUtc(), 5}}));
         Tracker tracker(server.url());
         tracker.update();
         QTRY_VERIFY(tracker.controller->isTracking());

@@ -76,8 +76,8 @@ BodyTerms bodyTerms(const Body &b, const LoopInputs &in)
     double z2 = 6 * (a1 * a3 + a2 * a4) + z32 * in.eqsq;
     double z3 = 3 * (a3 * a3 + a4 * a4) + z33 * in.eqsq;
     const double z11 = -6 * a1 * a5 + in.eqsq * (-24 * x1 * x7 - 6 * x3 * x5);
-    const double z12 = -6 * (a1 * a6 + a3 * a5)
-        + in.eqsq * (-24 * (x2 * x7 + x1 * x8) - 6 * (x3 * x6 + x4 * x5));
+    const double z12 =
+        -6 * (a1 * a6 + a3 * a5) + in.eqsq * (-24 * (x2 * x7 + x1 * x8) - 6 * (x3 * x6 + x4 * x5));
     const double z13 = -6 * a3 * a6 + in.eqsq * (-24 * x2 * x8 - 6 * x4 * x6);
     const double z21 = 6 * a2 * a5 + in.eqsq * (24 * x1 * x5 - 6 * x3 * x7);
     const double z22 =
@@ -121,8 +121,7 @@ double perSinI(double sh, double siniq)
     return sh == 0 ? 0 : sh / siniq;
 }
 
-void initLunarSolar(DeepSpaceTerms &ds, const OrbitalElements &el, const ModelTerms &t,
-                    double ds50)
+void initLunarSolar(DeepSpaceTerms &ds, const OrbitalElements &el, const ModelTerms &t, double ds50)
 {
     // The moon's orbit at the epoch.
     const double day = ds50 + (julianDate1950 - julianDate1900);
@@ -156,18 +155,18 @@ void initLunarSolar(DeepSpaceTerms &ds, const OrbitalElements &el, const ModelTe
                         t.betao2,
                         1 / t.xnodp,
                         el.inclination};
-    const BodyTerms sun = bodyTerms(
-        Body{zcosgs, zsings, zcosis, zsinis, cosq, sinq, c1ss, zns, zes}, in);
-    const BodyTerms moon = bodyTerms(Body{zcosgl, zsingl, zcosil, zsinil,
-                                          zcoshl * cosq + zsinhl * sinq,
-                                          sinq * zcoshl - cosq * zsinhl, c1l, znl, zel},
-                                     in);
+    const BodyTerms sun =
+        bodyTerms(Body{zcosgs, zsings, zcosis, zsinis, cosq, sinq, c1ss, zns, zes}, in);
+    const BodyTerms moon =
+        bodyTerms(Body{zcosgl, zsingl, zcosil, zsinil, zcoshl * cosq + zsinhl * sinq,
+                       sinq * zcoshl - cosq * zsinhl, c1l, znl, zel},
+                  in);
     ds.sse = sun.se + moon.se;
     ds.ssi = sun.si + moon.si;
     ds.ssl = sun.sl + moon.sl;
     ds.ssh = perSinI(sun.sh, t.sinio) + perSinI(moon.sh, t.sinio);
-    ds.ssg = sun.sgh - t.cosio * perSinI(sun.sh, t.sinio) + moon.sgh
-        - t.cosio * perSinI(moon.sh, t.sinio);
+    ds.ssg = sun.sgh - t.cosio * perSinI(sun.sh, t.sinio) + moon.sgh -
+             t.cosio * perSinI(moon.sh, t.sinio);
     ds.se2 = sun.ee2;
     ds.si2 = sun.xi2;
     ds.sl2 = sun.xl2;
@@ -256,14 +255,13 @@ double initHalfDay(DeepSpaceTerms &ds, const ModelTerms &t)
     const double f322 = -1.875 * siniq * (1 + 2 * cosiq - 3 * cosq2);
     const double f441 = 35 * sini2 * f220;
     const double f442 = 39.3750 * sini2 * sini2;
-    const double f522 = 9.84375 * siniq
-        * (sini2 * (1 - 2 * cosiq - 5 * cosq2) + 0.33333333 * (-2 + 4 * cosiq + 6 * cosq2));
-    const double f523 = siniq
-        * (4.92187512 * sini2 * (-2 - 4 * cosiq + 10 * cosq2)
-           + 6.56250012 * (1 + 2 * cosiq - 3 * cosq2));
+    const double f522 =
+        9.84375 * siniq *
+        (sini2 * (1 - 2 * cosiq - 5 * cosq2) + 0.33333333 * (-2 + 4 * cosiq + 6 * cosq2));
+    const double f523 = siniq * (4.92187512 * sini2 * (-2 - 4 * cosiq + 10 * cosq2) +
+                                 6.56250012 * (1 + 2 * cosiq - 3 * cosq2));
     const double f542 = 29.53125 * siniq * (2 - 8 * cosiq + cosq2 * (-12 + 8 * cosiq + 10 * cosq2));
-    const double f543 =
-        29.53125 * siniq * (-2 - 8 * cosiq + cosq2 * (12 + 8 * cosiq - 10 * cosq2));
+    const double f543 = 29.53125 * siniq * (-2 - 8 * cosiq + cosq2 * (12 + 8 * cosiq - 10 * cosq2));
     const double xno2 = ds.xnq * ds.xnq;
     const double ainv2 = ds.aqnv * ds.aqnv;
     double temp1 = 3 * xno2 * ainv2;
@@ -295,26 +293,25 @@ void dotTerms(const DeepSpaceTerms &ds, double &xndot, double &xnddt, double &xl
 {
     const double xli = ds.xli;
     if (ds.isynfl) {
-        xndot = ds.del1 * std::sin(xli - fasx2) + ds.del2 * std::sin(2 * (xli - fasx4))
-            + ds.del3 * std::sin(3 * (xli - fasx6));
-        xnddt = ds.del1 * std::cos(xli - fasx2) + 2 * ds.del2 * std::cos(2 * (xli - fasx4))
-            + 3 * ds.del3 * std::cos(3 * (xli - fasx6));
+        xndot = ds.del1 * std::sin(xli - fasx2) + ds.del2 * std::sin(2 * (xli - fasx4)) +
+                ds.del3 * std::sin(3 * (xli - fasx6));
+        xnddt = ds.del1 * std::cos(xli - fasx2) + 2 * ds.del2 * std::cos(2 * (xli - fasx4)) +
+                3 * ds.del3 * std::cos(3 * (xli - fasx6));
     } else {
         const double xomi = ds.omegao + ds.omgdt * ds.atime;
         const double x2omi = xomi + xomi;
         const double x2li = xli + xli;
-        xndot = ds.d2201 * std::sin(x2omi + xli - g22) + ds.d2211 * std::sin(xli - g22)
-            + ds.d3210 * std::sin(xomi + xli - g32) + ds.d3222 * std::sin(-xomi + xli - g32)
-            + ds.d4410 * std::sin(x2omi + x2li - g44) + ds.d4422 * std::sin(x2li - g44)
-            + ds.d5220 * std::sin(xomi + xli - g52) + ds.d5232 * std::sin(-xomi + xli - g52)
-            + ds.d5421 * std::sin(xomi + x2li - g54) + ds.d5433 * std::sin(-xomi + x2li - g54);
-        xnddt = ds.d2201 * std::cos(x2omi + xli - g22) + ds.d2211 * std::cos(xli - g22)
-            + ds.d3210 * std::cos(xomi + xli - g32) + ds.d3222 * std::cos(-xomi + xli - g32)
-            + ds.d5220 * std::cos(xomi + xli - g52) + ds.d5232 * std::cos(-xomi + xli - g52)
-            + 2
-                * (ds.d4410 * std::cos(x2omi + x2li - g44) + ds.d4422 * std::cos(x2li - g44)
-                   + ds.d5421 * std::cos(xomi + x2li - g54)
-                   + ds.d5433 * std::cos(-xomi + x2li - g54));
+        xndot = ds.d2201 * std::sin(x2omi + xli - g22) + ds.d2211 * std::sin(xli - g22) +
+                ds.d3210 * std::sin(xomi + xli - g32) + ds.d3222 * std::sin(-xomi + xli - g32) +
+                ds.d4410 * std::sin(x2omi + x2li - g44) + ds.d4422 * std::sin(x2li - g44) +
+                ds.d5220 * std::sin(xomi + xli - g52) + ds.d5232 * std::sin(-xomi + xli - g52) +
+                ds.d5421 * std::sin(xomi + x2li - g54) + ds.d5433 * std::sin(-xomi + x2li - g54);
+        xnddt =
+            ds.d2201 * std::cos(x2omi + xli - g22) + ds.d2211 * std::cos(xli - g22) +
+            ds.d3210 * std::cos(xomi + xli - g32) + ds.d3222 * std::cos(-xomi + xli - g32) +
+            ds.d5220 * std::cos(xomi + xli - g52) + ds.d5232 * std::cos(-xomi + xli - g52) +
+            2 * (ds.d4410 * std::cos(x2omi + x2li - g44) + ds.d4422 * std::cos(x2li - g44) +
+                 ds.d5421 * std::cos(xomi + x2li - g54) + ds.d5433 * std::cos(-xomi + x2li - g54));
     }
     xldot = ds.xni + ds.xfact;
     xnddt = xnddt * xldot;

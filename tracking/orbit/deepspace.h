@@ -37,5 +37,5 @@ void deepSpaceSecular(DeepSpaceTerms &ds, double tsince, double &xll, double &om
                       double &xnodes, double &em, double &xinc, double &xn);
 
 // Lunar-solar periodics at tsince (the report's DPPER).
-void deepSpacePeriodics(DeepSpaceTerms &ds, double tsince, double &em, double &xinc,
-                        double &omgasm, double &xnodes, double &xll);
+void deepSpacePeriodics(DeepSpaceTerms &ds, double tsince, double &em, double &xinc, double &omgasm,
+                        double &xnodes, double &xll);

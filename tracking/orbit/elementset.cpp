@@ -36,8 +36,8 @@ template <typename Number> bool readNumber(std::string text, Number *value)
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
 
-template <typename Number> Number fieldValue(const std::string &line, std::size_t first,
-                                             std::size_t last)
+template <typename Number>
+Number fieldValue(const std::string &line, std::size_t first, std::size_t last)
 {
     Number value{};
     if (!readNumber(columns(line, first, last), &value))
@@ -98,11 +98,11 @@ bool checkElementLines(const std::string &firstLine, const std::string &secondLi
 {
     if (firstLine.size() < elementLineLength || secondLine.size() < elementLineLength)
         return false;
-    return checksumHolds(firstLine) && checksumHolds(secondLine)
-        && fixedCharactersHold(firstLine, firstLineFixed)
-        && fixedCharactersHold(secondLine, secondLineFixed)
-        && firstLine.compare(2, 5, secondLine, 2, 5) == 0 && isDigit(firstLine, 18)
-        && isDigit(firstLine, 19) && isDigit(secondLine, 31) && isDigit(secondLine, 32);
+    return checksumHolds(firstLine) && checksumHolds(secondLine) &&
+           fixedCharactersHold(firstLine, firstLineFixed) &&
+           fixedCharactersHold(secondLine, secondLineFixed) &&
+           firstLine.compare(2, 5, secondLine, 2, 5) == 0 && isDigit(firstLine, 18) &&
+           isDigit(firstLine, 19) && isDigit(secondLine, 31) && isDigit(secondLine, 32);
 }
 
 ElementSet parseElementLines(const std::string &firstLine, const std::string &secondLine)

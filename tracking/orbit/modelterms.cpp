@@ -64,29 +64,30 @@ ModelTerms initModelTerms(const OrbitalElements &elements)
     t.psisq = std::fabs(1 - t.etasq);
     t.coef = t.qoms24 * std::pow(t.tsi, 4);
     t.coef1 = t.coef / std::pow(t.psisq, 3.5);
-    t.c2 = t.coef1 * t.xnodp
-        * (t.aodp * (1 + 1.5 * t.etasq + t.eeta * (4 + t.etasq))
-           + 0.75 * ck2 * t.tsi / t.psisq * t.x3thm1 * (8 + 3 * t.etasq * (8 + t.etasq)));
+    t.c2 = t.coef1 * t.xnodp *
+           (t.aodp * (1 + 1.5 * t.etasq + t.eeta * (4 + t.etasq)) +
+            0.75 * ck2 * t.tsi / t.psisq * t.x3thm1 * (8 + 3 * t.etasq * (8 + t.etasq)));
     t.c1 = elements.bstar * t.c2;
     t.a3ovk2 = -xj3 / ck2 * ae * ae * ae;
-    t.c4 = 2 * t.xnodp * t.coef1 * t.aodp * t.betao2
-        * (t.eta * (2 + 0.5 * t.etasq) + eo * (0.5 + 2 * t.etasq)
-           - 2 * ck2 * t.tsi / (t.aodp * t.psisq)
-               * (-3 * t.x3thm1 * (1 - 2 * t.eeta + t.etasq * (1.5 - 0.5 * t.eeta))
-                  + 0.75 * t.x1mth2 * (2 * t.etasq - t.eeta * (1 + t.etasq))
-                      * std::cos(2 * elements.argumentOfPerigee)));
+    t.c4 = 2 * t.xnodp * t.coef1 * t.aodp * t.betao2 *
+           (t.eta * (2 + 0.5 * t.etasq) + eo * (0.5 + 2 * t.etasq) -
+            2 * ck2 * t.tsi / (t.aodp * t.psisq) *
+                (-3 * t.x3thm1 * (1 - 2 * t.eeta + t.etasq * (1.5 - 0.5 * t.eeta)) +
+                 0.75 * t.x1mth2 * (2 * t.etasq - t.eeta * (1 + t.etasq)) *
+                     std::cos(2 * elements.argumentOfPerigee)));
 
     const double theta4 = t.theta2 * t.theta2;
     const double temp1 = 3 * ck2 * t.pinvsq * t.xnodp;
     const double temp2 = temp1 * ck2 * t.pinvsq;
     const double temp3 = 1.25 * ck4 * t.pinvsq * t.pinvsq * t.xnodp;
-    t.xmdot = t.xnodp + 0.5 * temp1 * t.betao * t.x3thm1
-        + 0.0625 * temp2 * t.betao * (13 - 78 * t.theta2 + 137 * theta4);
+    t.xmdot = t.xnodp + 0.5 * temp1 * t.betao * t.x3thm1 +
+              0.0625 * temp2 * t.betao * (13 - 78 * t.theta2 + 137 * theta4);
     const double x1m5th = 1 - 5 * t.theta2;
-    t.omgdot = -0.5 * temp1 * x1m5th + 0.0625 * temp2 * (7 - 114 * t.theta2 + 395 * theta4)
-        + temp3 * (3 - 36 * t.theta2 + 49 * theta4);
+    t.omgdot = -0.5 * temp1 * x1m5th + 0.0625 * temp2 * (7 - 114 * t.theta2 + 395 * theta4) +
+               temp3 * (3 - 36 * t.theta2 + 49 * theta4);
     const double xhdot1 = -temp1 * t.cosio;
-    t.xnodot = xhdot1 + (0.5 * temp2 * (4 - 19 * t.theta2) + 2 * temp3 * (3 - 7 * t.theta2)) * t.cosio;
+    t.xnodot =
+        xhdot1 + (0.5 * temp2 * (4 - 19 * t.theta2) + 2 * temp3 * (3 - 7 * t.theta2)) * t.cosio;
     t.xnodcf = 3.5 * t.betao2 * xhdot1 * t.c1;
     t.t2cof = 1.5 * t.c1;
     // The report divides by 1 + cos i, which is 0 for an orbit of exactly 180°.
@@ -96,8 +97,8 @@ ModelTerms initModelTerms(const OrbitalElements &elements)
     return t;
 }
 
-StateVector stateFromMeanElements(const ModelTerms &t, double a, double e, double xl,
-                                  double omega, double xnode, double xinc)
+StateVector stateFromMeanElements(const ModelTerms &t, double a, double e, double xl, double omega,
+                                  double xnode, double xinc)
 {
     const double beta = std::sqrt(1 - e * e);
     const double xn = xke / std::pow(a, 1.5);

@@ -62,8 +62,7 @@ Observation observe(const ObserverSite &site, const StateVector &satellite, doub
     const double sinTheta = std::sin(theta), cosTheta = std::cos(theta);
 
     // The station on the ellipsoid, turning with the earth.
-    const double c =
-        1 / std::sqrt(1 + earthFlattening * (earthFlattening - 2) * sinLat * sinLat);
+    const double c = 1 / std::sqrt(1 + earthFlattening * (earthFlattening - 2) * sinLat * sinLat);
     const double sq = (1 - earthFlattening) * (1 - earthFlattening) * c;
     const double achcp = (earthRadiusKm * c + site.altitudeKm) * cosLat;
     const double station[3] = {achcp * cosTheta, achcp * sinTheta,
@@ -81,7 +80,8 @@ Observation observe(const ObserverSite &site, const StateVector &satellite, doub
     const double south =
         sinLat * cosTheta * range[0] + sinLat * sinTheta * range[1] - cosLat * range[2];
     const double east = -sinTheta * range[0] + cosTheta * range[1];
-    const double up = cosLat * cosTheta * range[0] + cosLat * sinTheta * range[1] + sinLat * range[2];
+    const double up =
+        cosLat * cosTheta * range[0] + cosLat * sinTheta * range[1] + sinLat * range[2];
 
     double azimuth = std::atan(-east / south);
     if (south > 0)

@@ -5,13 +5,13 @@
 #include "elementset.h"
 
 namespace OrbitConstants {
-constexpr double xke = 0.0743669161;      // sqrt(GM), earth radii^1.5 per minute
-constexpr double ck2 = 5.413079e-4;       // J2 / 2
-constexpr double ck4 = 6.209887e-7;       // -3/8 J4
-constexpr double xj3 = -2.53881e-6;       // J3
-constexpr double qoms2t = 1.880279e-9;    // (q0 - s)^4, earth radii^4
-constexpr double s = 1.012229;            // atmosphere parameter, earth radii
-constexpr double ae = 1.0;                // distance unit, earth radii
+constexpr double xke = 0.0743669161;   // sqrt(GM), earth radii^1.5 per minute
+constexpr double ck2 = 5.413079e-4;    // J2 / 2
+constexpr double ck4 = 6.209887e-7;    // -3/8 J4
+constexpr double xj3 = -2.53881e-6;    // J3
+constexpr double qoms2t = 1.880279e-9; // (q0 - s)^4, earth radii^4
+constexpr double s = 1.012229;         // atmosphere parameter, earth radii
+constexpr double ae = 1.0;             // distance unit, earth radii
 constexpr double earthRadiusKm = 6378.137;
 constexpr double earthFlattening = 3.35281066474748e-3;
 constexpr double earthRotationRadPerSecond = 7.292115e-5;
@@ -30,10 +30,10 @@ constexpr double velocityKmPerSecond = earthRadiusKm * minutesPerDay / secondsPe
 
 struct OrbitalElements
 {
-    int epochYear = 0;          // four digits
-    double epochDay = 0;        // day of the year with its fraction
-    double meanMotion = 0;      // rad/min
-    double meanMotionDot = 0;   // rad/min² (first derivative / 2)
+    int epochYear = 0;           // four digits
+    double epochDay = 0;         // day of the year with its fraction
+    double meanMotion = 0;       // rad/min
+    double meanMotionDot = 0;    // rad/min² (first derivative / 2)
     double meanMotionDotDot = 0; // rad/min³ (second derivative / 6)
     double bstar = 0;
     double inclination = 0; // rad

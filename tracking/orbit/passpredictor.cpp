@@ -7,8 +7,8 @@ using namespace OrbitConstants;
 namespace {
 
 constexpr double horizonToleranceDeg = 0.03;
-constexpr double geostationaryMeanMotion = 1.0027;   // rev/day
-constexpr double geostationaryTolerance = 0.0002;    // rev/day
+constexpr double geostationaryMeanMotion = 1.0027; // rev/day
+constexpr double geostationaryTolerance = 0.0002;  // rev/day
 constexpr double afterLosStepDays = 1.0 / 1440.0;
 constexpr int maximumRefinements = 60;
 
@@ -22,8 +22,8 @@ double dayNumberOfDate(int month, double day, int year)
     if (year < 57)
         year += 100;
     const double y = year, m = month;
-    return std::floor(365.25 * (y - 80)) - std::floor(19 + y / 100) + std::floor(4.75 + y / 400)
-        - 16 + day + 30 * m + std::floor(0.6 * m - 0.3);
+    return std::floor(365.25 * (y - 80)) - std::floor(19 + y / 100) + std::floor(4.75 + y / 400) -
+           16 + day + 30 * m + std::floor(0.6 * m - 0.3);
 }
 
 } // namespace
@@ -82,8 +82,8 @@ bool PassPredictor::aosPossible() const
     const double semiMajorAxisKm =
         331.25 * std::exp(std::log(minutesPerDay / m_set.meanMotion) * 2.0 / 3.0);
     const double apogeeKm = semiMajorAxisKm * (1 + m_set.eccentricity) - earthRadiusKm;
-    return std::acos(earthRadiusKm / (apogeeKm + earthRadiusKm)) + inclination * degree
-        > std::fabs(m_site.latitude);
+    return std::acos(earthRadiusKm / (apogeeKm + earthRadiusKm)) + inclination * degree >
+           std::fabs(m_site.latitude);
 }
 
 bool PassPredictor::geostationary() const
@@ -96,14 +96,15 @@ bool PassPredictor::decayedAt(double dayNumber) const
     if (m_set.meanMotionDot == 0)
         return false;
     const double epochDay = dayNumberOfDate(1, 0, m_set.epochYear) + m_set.epochDay;
-    return epochDay + (16.666666 - m_set.meanMotion) / (10 * std::fabs(m_set.meanMotionDot))
-        < dayNumber;
+    return epochDay + (16.666666 - m_set.meanMotion) / (10 * std::fabs(m_set.meanMotionDot)) <
+           dayNumber;
 }
 
-bool PassPredictor::stepTaken(int &steps)
+bool PassPredictor::stepTo(double dayNumber, int &steps)
 {
-    const bool finite = std::isfinite(m_look.elevationDeg) && std::isfinite(m_look.azimuthDeg)
-        && std::isfinite(m_look.altitudeKm) && m_look.altitudeKm >= 0;
+    computeAt(dayNumber);
+    const bool finite = std::isfinite(m_look.elevationDeg) && std::isfinite(m_look.azimuthDeg) &&
+                        std::isfinite(m_look.altitudeKm) && m_look.altitudeKm >= 0;
     if (finite && ++steps <= searchStepLimit)
         return true;
     m_searchFailed = true;
@@ -116,20 +117,17 @@ double PassPredictor::findAos(double from)
         return 0;
     double d = from;
     int steps = 0;
-    computeAt(d);
-    if (!stepTaken(steps))
+    if (!stepTo(d, steps))
         return 0;
     // Below the horizon the coarse step moves forward in time.
     while (m_look.elevationDeg < -1) {
         d -= 0.00035 * (m_look.elevationDeg * (m_look.altitudeKm / 8400 + 0.46) - 2);
-        computeAt(d);
-        if (!stepTaken(steps))
+        if (!stepTo(d, steps))
             return 0;
     }
     while (std::fabs(m_look.elevationDeg) >= horizonToleranceDeg) {
         d -= m_look.elevationDeg * std::sqrt(m_look.altitudeKm) / 530000;
-        computeAt(d);
-        if (!stepTaken(steps))
+        if (!stepTo(d, steps))
             return 0;
     }
     return d;
@@ -141,22 +139,21 @@ double PassPredictor::findLos(double from)
         return 0;
     double d = from;
     int steps = 0;
-    computeAt(d);
-    if (!stepTaken(steps))
+    if (!stepTo(d, steps))
         return 0;
     do {
         d += m_look.elevationDeg * std::sqrt(m_look.altitudeKm) / 502500;
-        computeAt(d);
-        if (!stepTaken(steps))
+        if (!stepTo(d, steps))
             return 0;
     } while (std::fabs(m_look.elevationDeg) >= horizonToleranceDeg);
     return d;
 }
 
-void PassPredictor::passWalk(double &dayNumber)
+bool PassPredictor::passWalk(double &dayNumber, int &steps)
 {
-    dayNumber += std::cos((m_look.elevationDeg - 1) * degree) * std::sqrt(m_look.altitudeKm) / 25000;
-    computeAt(dayNumber);
+    dayNumber +=
+        std::cos((m_look.elevationDeg - 1) * degree) * std::sqrt(m_look.altitudeKm) / 25000;
+    return stepTo(dayNumber, steps);
 }
 
 std::vector<int> PassPredictor::passAzimuths(double now)
@@ -172,8 +169,7 @@ std::vector<int> PassPredictor::passAzimuths(double now)
     int steps = 0;
     do {
         azimuths.push_back(roundedAzimuth());
-        passWalk(d);
-        if (!stepTaken(steps))
+        if (!passWalk(d, steps))
             return {};
     } while (roundedElevation() >= 0);
     return azimuths;
@@ -214,8 +210,7 @@ std::vector<Pass> PassPredictor::passes(double from, int count, double days)
         int steps = 0;
         do {
             const double before = t;
-            passWalk(t);
-            if (!stepTaken(steps))
+            if (!passWalk(t, steps))
                 return found;
             if (m_look.elevationDeg > bestElevation) {
                 bestElevation = m_look.elevationDeg;
@@ -238,8 +233,7 @@ std::vector<Pass> PassPredictor::passes(double from, int count, double days)
         steps = 0;
         do {
             d += afterLosStepDays;
-            computeAt(d);
-            if (!stepTaken(steps))
+            if (!stepTo(d, steps))
                 return found;
         } while (m_look.elevationDeg >= -1);
     }

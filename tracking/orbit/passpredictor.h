@@ -87,10 +87,11 @@ public:
     bool searchFailed() const { return m_searchFailed; }
 
 private:
-    // One search step done: false (and the search failed) when the step gave no finite
-    // position or the search has used up its steps.
-    bool stepTaken(int &steps);
-    void passWalk(double &dayNumber);
+    // One search step: a look at dayNumber; false (and the search failed) when it gave no
+    // finite position or the search has used up its steps.
+    bool stepTo(double dayNumber, int &steps);
+    // The step that crosses a pass, shorter where the satellite stands high.
+    bool passWalk(double &dayNumber, int &steps);
     double refineMaximum(double around, double halfWidth);
 
     ElementSet m_set;

@@ -20,9 +20,8 @@ NearEarthModel::NearEarthModel(const OrbitalElements &elements)
     const double bstar = elements.bstar;
     m_simplified = t.aodp * (1 - eo) / ae < 220 / earthRadiusKm + ae;
 
-    const double c3 = eo > circularEccentricity
-        ? t.coef * t.tsi * t.a3ovk2 * t.xnodp * ae * t.sinio / eo
-        : 0;
+    const double c3 =
+        eo > circularEccentricity ? t.coef * t.tsi * t.a3ovk2 * t.xnodp * ae * t.sinio / eo : 0;
     m_c5 = 2 * t.coef1 * t.aodp * t.betao2 * (1 + 2.75 * (t.etasq + t.eeta) + t.eeta * t.etasq);
     m_omgcof = bstar * c3 * std::cos(elements.argumentOfPerigee);
     m_xmcof = eo > circularEccentricity ? -2.0 / 3.0 * t.coef * bstar * ae / t.eeta : 0;

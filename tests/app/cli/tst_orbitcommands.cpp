@@ -27,8 +27,9 @@ class OrbitCommandsTest : public QObject
 private slots:
     void trackPrintsOneLinePerSample()
     {
-        const CliRun run = runCli("track", {"--tle", elementFile, "--norad", "28057", "--start",
-                                            "2006-06-26T19:05:00Z", "--step", "60", "--count", "4"});
+        const CliRun run =
+            runCli("track", {"--tle", elementFile, "--norad", "28057", "--start",
+                             "2006-06-26T19:05:00Z", "--step", "60", "--count", "4"});
         QCOMPARE(run.exitCode, 0);
         const QList<QJsonObject> rows = jsonRows(run.out);
         QCOMPARE(rows.size(), 4);
@@ -46,11 +47,12 @@ private slots:
             const QTime left = QTime::fromString(row["next_los"].toString(), "hh:mm:ss");
             QVERIFY(std::abs(left.msecsSinceStartOfDay() / 1000 - (505 - 60 * i)) <= 2);
             const double rangeRate = row["range_rate"].toDouble();
-            QVERIFY(std::fabs(row["doppler100"].toDouble() + rangeRate * 1e11 / 299792458.0) < 1e-6);
-            QVERIFY(std::fabs(row["downlink_hz"].toDouble() - 437345000
-                              - row["doppler100"].toDouble() * 4.37345) < 1e-3);
-            QVERIFY(std::fabs(row["uplink_hz"].toDouble() + row["downlink_hz"].toDouble()
-                              - 2 * 437345000.0) < 1e-3);
+            QVERIFY(std::fabs(row["doppler100"].toDouble() + rangeRate * 1e11 / 299792458.0) <
+                    1e-6);
+            QVERIFY(std::fabs(row["downlink_hz"].toDouble() - 437345000 -
+                              row["doppler100"].toDouble() * 4.37345) < 1e-3);
+            QVERIFY(std::fabs(row["uplink_hz"].toDouble() + row["downlink_hz"].toDouble() -
+                              2 * 437345000.0) < 1e-3);
         }
         // Approaching, then receding after the highest point (19:06:42).
         QVERIFY(rows.first()["range_rate"].toDouble() < 0);
@@ -59,16 +61,16 @@ private slots:
 
     void trackTakesTheStationAndTheBase()
     {
-        const QStringList common{"--tle", elementFile, "--norad", "28057", "--start",
-                                 "2006-06-26T19:05:00"};
+        const QStringList common{"--tle", elementFile, "--norad",
+                                 "28057", "--start",   "2006-06-26T19:05:00"};
         const CliRun here = runCli("track", common + QStringList{"--base", "145000000"});
-        const CliRun west = runCli("track", common + QStringList{"--lat", "40", "--lon", "75",
-                                                                 "--alt", "100"});
+        const CliRun west =
+            runCli("track", common + QStringList{"--lat", "40", "--lon", "75", "--alt", "100"});
         QCOMPARE(here.exitCode, 0);
         QCOMPARE(west.exitCode, 0);
         const QJsonObject row = jsonRows(here.out).first();
-        QVERIFY(std::fabs(row["downlink_hz"].toDouble() - 145000000
-                          - row["doppler100"].toDouble() * 1.45) < 1e-3);
+        QVERIFY(std::fabs(row["downlink_hz"].toDouble() - 145000000 -
+                          row["doppler100"].toDouble() * 1.45) < 1e-3);
         // 75° West sees the satellite far below its horizon.
         QVERIFY(jsonRows(west.out).first()["elevation"].toDouble() < -30);
         QCOMPARE(jsonRows(west.out).first()["next_los"].toString(),
@@ -82,8 +84,8 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         const QList<QJsonObject> rows = jsonRows(run.out);
         QCOMPARE(rows.size(), 2);
-        const QStringList keys{"aos", "aos_azimuth", "los", "los_azimuth", "max_elevation",
-                               "max_elevation_time"};
+        const QStringList keys{"aos",         "aos_azimuth",   "los",
+                               "los_azimuth", "max_elevation", "max_elevation_time"};
         QCOMPARE(rows[0].keys(), keys);
         QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$")
                     .match(rows[0]["aos"].toString())
@@ -104,9 +106,9 @@ private slots:
                                              "2006-06-27T00:00:00Z"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(jsonRows(run.out).size(), 5);
-        const CliRun shortSpan = runCli("passes", {"--tle", elementFile, "--norad", "28057",
-                                                   "--start", "2006-06-27T00:00:00Z", "--days",
-                                                   "0.2", "--count", "50"});
+        const CliRun shortSpan =
+            runCli("passes", {"--tle", elementFile, "--norad", "28057", "--start",
+                              "2006-06-27T00:00:00Z", "--days", "0.2", "--count", "50"});
         QCOMPARE(shortSpan.exitCode, 0);
         for (const QJsonObject &row : jsonRows(shortSpan.out))
             QVERIFY(isoTime(row["aos"]) <= QDateTime(QDate(2006, 6, 27), QTime(4, 48), Qt::UTC));

@@ -47,20 +47,18 @@ TEST_P(RejectedPair, FailsTheValidityTest)
 
 INSTANTIATE_TEST_SUITE_P(
     ElementLines, RejectedPair,
-    testing::Values(
-        LinePair{"secret", withCharacter(issFirst, 7, 'S'), issSecond},
-        LinePair{"confidential", withCharacter(issFirst, 7, 'C'), issSecond},
-        LinePair{"otherCatalogueNumber", issFirst, withCharacter(issSecond, 6, '5')},
-        LinePair{"wrongChecksum", issFirst.substr(0, 68) + "4", issSecond},
-        LinePair{"secondChecksumWrong", issFirst, issSecond.substr(0, 68) + "9"},
-        LinePair{"firstLineShort", issFirst.substr(0, 68), issSecond},
-        LinePair{"secondLineShort", issFirst, issSecond.substr(0, 40)},
-        LinePair{"empty", "", ""},
-        LinePair{"linesSwapped", issSecond, issFirst},
-        LinePair{"epochYearNotDigits", withCharacter(issFirst, 18, ' '), issSecond},
-        LinePair{"revolutionNotDigits", issFirst, withCharacter(issSecond, 32, 'x')},
-        LinePair{"decimalPointMissing", withCharacter(issFirst, 23, '0'), issSecond},
-        LinePair{"inclinationPointMoved", issFirst, withCharacter(issSecond, 11, '4')}),
+    testing::Values(LinePair{"secret", withCharacter(issFirst, 7, 'S'), issSecond},
+                    LinePair{"confidential", withCharacter(issFirst, 7, 'C'), issSecond},
+                    LinePair{"otherCatalogueNumber", issFirst, withCharacter(issSecond, 6, '5')},
+                    LinePair{"wrongChecksum", issFirst.substr(0, 68) + "4", issSecond},
+                    LinePair{"secondChecksumWrong", issFirst, issSecond.substr(0, 68) + "9"},
+                    LinePair{"firstLineShort", issFirst.substr(0, 68), issSecond},
+                    LinePair{"secondLineShort", issFirst, issSecond.substr(0, 40)},
+                    LinePair{"empty", "", ""}, LinePair{"linesSwapped", issSecond, issFirst},
+                    LinePair{"epochYearNotDigits", withCharacter(issFirst, 18, ' '), issSecond},
+                    LinePair{"revolutionNotDigits", issFirst, withCharacter(issSecond, 32, 'x')},
+                    LinePair{"decimalPointMissing", withCharacter(issFirst, 23, '0'), issSecond},
+                    LinePair{"inclinationPointMoved", issFirst, withCharacter(issSecond, 11, '4')}),
     [](const testing::TestParamInfo<LinePair> &pair) { return std::string(pair.param.name); });
 
 TEST(ElementLines, ColumnsAreReadInTheirUnits)

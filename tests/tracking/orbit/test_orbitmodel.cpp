@@ -140,30 +140,23 @@ INSTANTIATE_TEST_SUITE_P(NearEarthDecaying, Verification,
                                          Bound{28350, 960, 0.02, 2e-5, false}),
                          caseName);
 
-INSTANTIATE_TEST_SUITE_P(DeepSpace, Verification,
-                         testing::Values(Bound{8195, always, 0.1, 2e-5, true},
-                                         Bound{9880, always, 0.1, 2e-5, true},
-                                         Bound{11801, always, 0.1, 2e-5, true},
-                                         Bound{16925, always, 0.1, 2e-5, true},
-                                         Bound{21897, always, 0.1, 2e-5, true},
-                                         Bound{22674, always, 0.1, 2e-5, true},
-                                         Bound{23599, always, 0.1, 2e-5, true},
-                                         Bound{26975, always, 0.1, 2e-5, true},
-                                         Bound{28129, always, 0.1, 2e-5, true},
-                                         Bound{28623, always, 0.1, 2e-5, true}),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    DeepSpace, Verification,
+    testing::Values(Bound{8195, always, 0.1, 2e-5, true}, Bound{9880, always, 0.1, 2e-5, true},
+                    Bound{11801, always, 0.1, 2e-5, true}, Bound{16925, always, 0.1, 2e-5, true},
+                    Bound{21897, always, 0.1, 2e-5, true}, Bound{22674, always, 0.1, 2e-5, true},
+                    Bound{23599, always, 0.1, 2e-5, true}, Bound{26975, always, 0.1, 2e-5, true},
+                    Bound{28129, always, 0.1, 2e-5, true}, Bound{28623, always, 0.1, 2e-5, true}),
+    caseName);
 
-INSTANTIATE_TEST_SUITE_P(DeepSpaceLowInclination, Verification,
-                         testing::Values(Bound{4632, always, 30, 0.002, true},
-                                         Bound{9998, always, 30, 0.002, true},
-                                         Bound{14128, always, 30, 0.002, true},
-                                         Bound{23177, always, 30, 0.002, true},
-                                         Bound{24208, always, 30, 0.002, true},
-                                         Bound{25954, always, 30, 0.002, true},
-                                         Bound{26900, always, 30, 0.002, true},
-                                         Bound{28626, always, 30, 0.002, true},
-                                         Bound{33335, always, 30, 0.002, true}),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    DeepSpaceLowInclination, Verification,
+    testing::Values(Bound{4632, always, 30, 0.002, true}, Bound{9998, always, 30, 0.002, true},
+                    Bound{14128, always, 30, 0.002, true}, Bound{23177, always, 30, 0.002, true},
+                    Bound{24208, always, 30, 0.002, true}, Bound{25954, always, 30, 0.002, true},
+                    Bound{26900, always, 30, 0.002, true}, Bound{28626, always, 30, 0.002, true},
+                    Bound{33335, always, 30, 0.002, true}),
+    caseName);
 
 TEST(OrbitModel, AHopelessOrbitGivesNonFiniteNumbersNotACrash)
 {
@@ -173,8 +166,8 @@ TEST(OrbitModel, AHopelessOrbitGivesNonFiniteNumbersNotACrash)
             continue;
         const auto model = makeOrbitModel(prepareElements(parseElementLines(c.first, c.second)));
         const StateVector state = model->propagate(60);
-        EXPECT_FALSE(std::isfinite(state.position[0]) && std::isfinite(state.position[1])
-                     && std::isfinite(state.position[2]));
+        EXPECT_FALSE(std::isfinite(state.position[0]) && std::isfinite(state.position[1]) &&
+                     std::isfinite(state.position[2]));
         return;
     }
     FAIL() << "case 33334 missing";

@@ -149,9 +149,9 @@ TEST(PassPredictor, EmptyElementSetMakesNoSearch)
 TEST(PassPredictor, NonFiniteStepEndsTheSearch)
 {
     // A verification case of one revolution in 100000 days: the model gives no finite position.
-    const ElementSet set = parseElementLines(
-        "1 33334U 78066F   06174.85818871  .00000620  00000-0  10000-3 0  6809",
-        "2 33334  68.4714 236.1303 5602877 123.7484 302.5767  0.00001000 67521");
+    const ElementSet set =
+        parseElementLines("1 33334U 78066F   06174.85818871  .00000620  00000-0  10000-3 0  6809",
+                          "2 33334  68.4714 236.1303 5602877 123.7484 302.5767  0.00001000 67521");
     PassPredictor predictor;
     predictor.setObserver(stationLatitude, stationLongitudeWest, stationAltitude);
     predictor.loadElements(set);
@@ -172,8 +172,8 @@ std::vector<ReferencePass> referencePasses()
     std::vector<ReferencePass> passes;
     std::ifstream file(TARN_ORBIT_DATA "/passes_28057.txt");
     ReferencePass p;
-    while (file >> p.aos >> p.aosAzimuth >> p.maxElevation >> p.maxElevationTime >> p.los
-           >> p.losAzimuth)
+    while (file >> p.aos >> p.aosAzimuth >> p.maxElevation >> p.maxElevationTime >> p.los >>
+           p.losAzimuth)
         passes.push_back(p);
     return passes;
 }
