@@ -158,8 +158,8 @@ bool PassPredictor::passWalk(double &dayNumber, int &steps)
 
 std::vector<int> PassPredictor::passAzimuths(double now)
 {
+    // The model is prepared afresh; an orbit that cannot rise here is not looked at.
     m_model.reset();
-    computeAt(now);
     if (!aosPossible() || geostationary() || decayedAt(now))
         return {};
     double d = findAos(now);
