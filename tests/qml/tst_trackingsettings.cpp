@@ -80,6 +80,10 @@ private slots:
                     .match(station.value("dopplerValue", "text").toString())
                     .hasMatch());
         QVERIFY(station.value("aosValue", "text").toString() != "N/A");
+        // The satellite chosen at start (TARN-P) gave the controller its frequency and prefix.
+        const QList<QVariant> tick = data.last();
+        QVERIFY(std::fabs(tick[2].toDouble() - 437150000 - tick[4].toDouble() * 4.3715) < 1e-3);
+        QTRY_VERIFY(QFile::exists(station.dir.path() + "/tle/tarnp_trackingdata.txt"));
         QVERIFY(station.value("liveTrackingDisplay", "enabled").toBool());
         // TARN-P, the satellite an empty store selects, is on 437.15 MHz.
         QCOMPARE(station.value("dopplerLabel", "text").toString(),
