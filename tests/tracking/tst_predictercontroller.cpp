@@ -174,7 +174,7 @@ private slots:
         Tracker prefix(server.url(), 2554);
         QSignalSpy error(prefix.controller.get(), &PredicterController::tleErrorSignal);
         prefix.update();
-        QCOMPARE(error.count(), 1);
+        QTRY_COMPARE(error.count(), 1);
 
         server.answer(
             HttpsStandIn::Answer::Body,
@@ -228,7 +228,7 @@ private slots:
         QSignalSpy error(tracker.controller.get(), &PredicterController::tleErrorSignal);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not an HTTPS address"));
         tracker.update();
-        QCOMPARE(error.count(), 1);
+        QTRY_COMPARE(error.count(), 1);
         QCOMPARE(server.requests(), 0);
     }
 
