@@ -82,11 +82,7 @@ void PredicterWorker::refresh()
 void PredicterWorker::download(bool keepTracking)
 {
     m_keepTracking = keepTracking;
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
+    cancelDownload();
     const QUrl &url = m_download.url;
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
         qWarning("The element-set catalogue address \"%s\" is not an HTTPS address; using %s",
@@ -125,8 +121,7 @@ void PredicterWorker::downloadFinished()
         return;
     }
     // A reply that arrived whole before its size was looked at is held to the cap here.
-    const QByteArray body = reply->read(m_download.maxBytes + 1);
-    if (body.size() > m_download.maxBytes) {
+    if (reply->bytesAvailable() > m_download.maxBytes) {
         qInfo("The element-set catalogue is larger than %lld bytes; using %s", m_download.maxBytes,
               qUtf8Printable(manual));
         finishLoading(loadFrom(manual));
@@ -134,6 +129,7 @@ void PredicterWorker::downloadFinished()
     }
     // A reply without the satellite's set (an HTML page, a cut-off or foreign catalogue)
     // replaces no file.
+    const QByteArray body = reply->readAll();
     ElementLines lines;
     if (findElementLines(body, satID, &lines) != CatalogueMatch::Found) {
         qInfo("The downloaded catalogue has no valid element set for %ld; using %s", satID,
@@ -178,7 +174,20 @@ void PredicterWorker::finishLoading(bool loaded)
 
 void PredicterWorker::stopTrackingSlot()
 {
+    // A refresh under way would otherwise start tracking again when it ends.
+    cancelDownload();
     stopTracking();
+}
+
+void PredicterWorker::cancelDownload()
+{
+    m_downloadTimer->stop();
+    if (!m_reply)
+        return;
+    m_reply->disconnect(this);
+    m_reply->abort();
+    m_reply->deleteLater();
+    m_reply = nullptr;
 }
 
 void PredicterWorker::startTracking()
@@ -326,11 +335,7 @@ void PredicterWorker::newPrefix(QString newPrefix)
 
 void PredicterWorker::shutDown()
 {
-    stopTracking();
-    m_downloadTimer->stop();
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        delete m_reply;
-    }
+    stopTrackingSlot();
+    delete network; // with any reply, in this thread
+    network = nullptr;
 }

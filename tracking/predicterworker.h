@@ -64,6 +64,8 @@ private:
     void setTracking(bool value);
     // Downloads the catalogue; keepTracking: the loaded set stays in use meanwhile.
     void download(bool keepTracking);
+    // Gives up an outstanding download without looking at it.
+    void cancelDownload();
     void refresh();
     void downloadFinished();
     // Loads the satellite's element set from a catalogue file; false when it has none.

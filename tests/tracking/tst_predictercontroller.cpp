@@ -218,6 +218,22 @@ private slots:
         QVERIFY(tracking.count() >= 2);
     }
 
+    void stoppingDuringARefreshStaysStopped()
+    {
+        HttpsStandIn server;
+        server.answer(HttpsStandIn::Answer::Body, catalogue({OrbitShape{}}));
+        Tracker tracker(server.url(), trackedId, 300);
+        tracker.update();
+        QTRY_VERIFY(tracker.controller->isTracking());
+        server.answer(HttpsStandIn::Answer::Silent);
+        QTRY_VERIFY(tracker.controller->isLoading()); // a refresh is under way
+        tracker.controller->stopTracking();
+        QTRY_VERIFY(!tracker.controller->isTracking());
+        QSignalSpy tracking(tracker.controller.get(), &PredicterController::trackingChanged);
+        QVERIFY(!tracking.wait(3000)); // past the download's 2 s time-out: no restart
+        QVERIFY(!tracker.controller->isLoading());
+    }
+
     void plainHttpAddressIsRefused()
     {
         HttpsStandIn server;
