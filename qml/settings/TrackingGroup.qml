@@ -79,10 +79,16 @@ GroupBox {
                         skyPlot.height / 2 - radius * Math.cos(angle))
     }
 
-    function passTimes(isoText) {
-        const time = new Date(isoText)
-        return time.toLocaleString(Qt.locale(), "yyyy-MM-dd HH:mm:ss") + " ("
-                + time.toISOString().substring(11, 19) + " UTC)"
+    // "2026-12-14 14:04:26 – 14:15:14 (UTC 13:04:26 – 13:15:14), max. 52.9°": AOS and LOS in
+    // local time and UTC, and the highest elevation.
+    function passText(pass) {
+        const aos = new Date(pass.aos)
+        const los = new Date(pass.los)
+        const localTime = time => time.toLocaleString(Qt.locale(), "HH:mm:ss")
+        const utcTime = time => time.toISOString().substring(11, 19)
+        return aos.toLocaleString(Qt.locale(), "yyyy-MM-dd") + " " + localTime(aos) + " – "
+                + localTime(los) + " (UTC " + utcTime(aos) + " – " + utcTime(los) + "), max. "
+                + pass.maxElevation.toFixed(1) + "°"
     }
 
     title: "Tracking"
@@ -221,7 +227,7 @@ GroupBox {
                 text: "275"
                 validator: IntValidator { bottom: -10000; top: 10000 }
             }
-            Item { Layout.fillWidth: true }
+            Item {} // under the combos
             Label { text: "Satellite ID" }
             TextField {
                 id: satelliteIdField
@@ -254,20 +260,6 @@ GroupBox {
                 Label { id: aosValue; objectName: "aosValue"; text: trackingGroup.notAvailable }
                 Label { text: "LOS:" }
                 Label { id: losValue; objectName: "losValue"; text: trackingGroup.notAvailable }
-            }
-
-            ColumnLayout {
-                Layout.alignment: Qt.AlignTop
-                Label { text: "Next passes" }
-                Repeater {
-                    objectName: "passList"
-                    model: trackingGroup.passes
-                    Label {
-                        text: "AOS " + trackingGroup.passTimes(modelData.aos) + "   LOS "
-                              + trackingGroup.passTimes(modelData.los) + "   max. elevation "
-                              + modelData.maxElevation.toFixed(1) + "°"
-                    }
-                }
             }
 
             Canvas {
@@ -331,6 +323,21 @@ GroupBox {
                         text: modelData[0]
                         x: at.x - width / 2 + (modelData[1] === 90 ? 7 : modelData[1] === 270 ? -7 : 0)
                         y: at.y - height / 2 + (modelData[1] === 0 ? -5 : modelData[1] === 180 ? 5 : 0)
+                    }
+                }
+            }
+
+            ColumnLayout {
+                Layout.alignment: Qt.AlignTop
+                Layout.fillWidth: true
+                Label { text: "Next passes" }
+                Repeater {
+                    objectName: "passList"
+                    model: trackingGroup.passes
+                    Label {
+                        text: trackingGroup.passText(modelData)
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
                     }
                 }
             }
