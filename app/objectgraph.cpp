@@ -4,6 +4,7 @@
 #include "audiosampler.h"
 #include "audiotypes.h"
 #include "buildsettings.h"
+#include "cataloguedownload.h"
 #include "decoderchain.h"
 #include "devicediscovery.h"
 #include "eventfilter.h"
@@ -13,6 +14,7 @@
 #include "packetdecoder.h"
 #include "packethelper.h"
 #include "packettablemodel.h"
+#include "predictercontroller.h"
 #include "rtlsdrbackend.h"
 #include "satellitechanger.h"
 #include "sdrthread.h"
@@ -78,12 +80,22 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
     QObject::connect(m_decoderChain->decoder(), &PacketDecoder::newPacket, m_packetTableModel,
                      &PacketTableModel::newPacket);
 
+    m_predicterController = std::make_unique<PredicterController>(
+        m_folders.tle, static_cast<qint32>(m_settingsHolder->tsi),
+        CatalogueDownload{catalogueUrlSetting()});
+    QObject::connect(m_satelliteChanger.get(), &SatelliteChanger::newBaseFrequency,
+                     m_predicterController.get(), &PredicterController::newBaseFrequency);
+    QObject::connect(m_satelliteChanger.get(), &SatelliteChanger::newFilePrefix,
+                     m_predicterController.get(), &PredicterController::changePrefix);
+
     if (!sdrBackend)
         sdrBackend = std::make_shared<RtlSdrBackend>();
     m_sdrThread = std::make_unique<SDRThread>(m_decoderChain->decoder(), std::move(sdrBackend));
     m_sdrThread->start(QThread::InheritPriority);
     QObject::connect(m_satelliteChanger.get(), &SatelliteChanger::newBaseFrequency,
                      m_sdrThread.get(), &SDRThread::newBaseFrequencySlot);
+    QObject::connect(m_predicterController.get(), &PredicterController::trackingDataSignal,
+                     m_sdrThread.get(), &SDRThread::trackingDataSlot);
     publishObjects();
 }
 
@@ -113,6 +125,7 @@ void ObjectGraph::publishObjects()
     context->setContextProperty(QStringLiteral("gndPort"), m_groundStation.port);
     context->setContextProperty(QStringLiteral("packetTableModel"), m_packetTableModel);
     context->setContextProperty(QStringLiteral("packetDecoder"), m_decoderChain->decoder());
+    context->setContextProperty(QStringLiteral("predicterController"), m_predicterController.get());
     context->setContextProperty(QStringLiteral("sdrThread"), m_sdrThread.get());
     context->setContextProperty(QStringLiteral("messageProxy"), &MessageProxy::instance());
     context->setContextProperty(QStringLiteral("deviceDiscovery"), m_deviceDiscovery.get());

@@ -13,6 +13,7 @@ class DecoderChain;
 class DeviceDiscovery;
 class EventFilter;
 class PacketTableModel;
+class PredicterController;
 class QQmlApplicationEngine;
 class SatelliteChanger;
 class SDRThread;
@@ -63,6 +64,7 @@ private:
     t1obc::PacketHelper *m_packetHelper = nullptr; // owned by the application object
     PacketTableModel *m_packetTableModel = nullptr; // owned by the application object
     std::unique_ptr<DecoderChain> m_decoderChain;
+    std::unique_ptr<PredicterController> m_predicterController; // stops its thread likewise
     std::unique_ptr<SDRThread> m_sdrThread; // stops its thread as it is destroyed
     std::unique_ptr<AudioInDemodulatorThread> m_audioDemodulatorThread; // likewise
     QPointer<WaterfallItem> m_waterfall; // in the user interface; its sampler feeds the thread

@@ -8,6 +8,8 @@ set(TARNGND_UPLOAD_HOST "telemetry.tarn1.example.org" CACHE STRING
     "Host of the community server the packets are uploaded to (https, port 8080, path /api/)")
 set(TARNGND_DEFAULT_SATELLITE_ID 58471 CACHE STRING
     "NORAD catalogue number tracked until the user sets another one")
+set(TARNGND_TLE_CATALOGUE_URL "https://celestrak.org/NORAD/elements/active.txt" CACHE STRING
+    "Catalogue of active satellites the element sets are downloaded from (the settings store's Tracking/catalogueUrl overrides it)")
 set(TARNGND_CONTACT_EMAIL "groundstation@tarn1.example.org" CACHE STRING
     "Contact address shown in the about dialog")
 set(TARNGND_WEB_PAGE "https://tarn1.example.org" CACHE STRING

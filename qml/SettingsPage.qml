@@ -13,6 +13,7 @@ ScrollView {
     readonly property bool compactLayout: mainWindow.width < 1200
     readonly property bool soundcardDemodulating: soundcardGroup.demodulating
     readonly property bool sdrDemodulating: sdrGroup.demodulating
+    readonly property bool tracking: trackingGroup.tracking
     // The "Show waterfall" box that the main window's bottom-section menu entries act on.
     property var bottomSectionSwitch: soundcardGroup.showWaterfallBox
 
@@ -32,6 +33,7 @@ ScrollView {
     function saveSettings() {
         soundcardGroup.save()
         sdrGroup.save()
+        trackingGroup.save()
         settingsHolder.mnpae = packetsAtBottom.checked
         settingsHolder.mssoe = saveSettingsOnExit
         settingsHolder.msatidx = satelliteCombo.currentIndex
@@ -109,6 +111,12 @@ ScrollView {
             Layout.fillWidth: true
         }
 
+        TrackingGroup {
+            id: trackingGroup
+            page: settingsPage
+            Layout.fillWidth: true
+        }
+
         GroupBox {
             title: "Miscellaneous"
             Layout.fillWidth: true
@@ -175,6 +183,7 @@ ScrollView {
                     model: satelliteChanger.satellites
                     textRole: "name"
                     enabled: !settingsPage.soundcardDemodulating && !settingsPage.sdrDemodulating
+                             && !settingsPage.tracking
                     onActivated: settingsPage.selectSatellite(index)
                 }
             }

@@ -3,6 +3,8 @@
 #include "buildsettings.h"
 #include "decodecommand.h"
 #include "demodcommand.h"
+#include "passescommand.h"
+#include "trackcommand.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -24,7 +26,8 @@ QString usageText()
                           "  --version    show the version and exit\n"
                           "\n"
                           "Commands:\n")
-        + QLatin1String(decodeUsageText()) + QLatin1String(demodUsageText());
+        + QLatin1String(decodeUsageText()) + QLatin1String(demodUsageText())
+        + QLatin1String(trackUsageText()) + QLatin1String(passesUsageText());
 }
 
 } // namespace
@@ -52,6 +55,10 @@ int runCommandLineTool(const QStringList &arguments)
         return runDecodeCommand(args.mid(1));
     if (command == QLatin1String("demod"))
         return runDemodCommand(args.mid(1));
+    if (command == QLatin1String("track"))
+        return runTrackCommand(args.mid(1));
+    if (command == QLatin1String("passes"))
+        return runPassesCommand(args.mid(1));
     err << "tarngnd-cli: unknown command or option \"" << command << "\"\n\n" << usageText();
     return exitUsage;
 }

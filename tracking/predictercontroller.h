@@ -1,0 +1,89 @@
+#pragma once
+// PredicterController: the tracking controller as the user interface and the device
+// controllers see it, in the main thread. Forwards every request to its PredicterWorker, which
+// runs in a thread of its own, and re-emits what the worker reports.
+
+#include "cataloguedownload.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <QVariantList>
+
+class PredicterWorker;
+
+class PredicterController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool tracking READ isTracking NOTIFY trackingChanged)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
+    // The next passes (see PredicterWorker::passesSignal); empty until tracking has started.
+    Q_PROPERTY(QVariantList passes READ passes NOTIFY passesChanged)
+    // Where the element sets are downloaded from, for the messages that quote it.
+    Q_PROPERTY(QString catalogueUrl READ catalogueUrl CONSTANT)
+public:
+    PredicterController(QString tleDir, long satID, CatalogueDownload download,
+                        QObject *parent = nullptr);
+    ~PredicterController() override;
+
+    bool isTracking() const { return m_tracking; }
+    bool isLoading() const { return m_loading; }
+    QVariantList passes() const { return m_passes; }
+    QString catalogueUrl() const { return m_catalogueUrl; }
+
+    Q_INVOKABLE void stopTracking();
+    Q_INVOKABLE void updateTLE();
+    Q_INVOKABLE void changeStation(double lat, double lon, int alt);
+    Q_INVOKABLE void changeSatID(long satID);
+
+public slots:
+    void requestNextPass();
+    void newBaseFrequency(ulong frequencyHz);
+    void changePrefix(QString prefix);
+    void trackingChangedFromPredicter(bool value);
+    void loadingChangedFromPredicter(bool value);
+    void decayedFromPredicter();
+    void tleErrorFromPredicter();
+    void neverVisibleFromPredicter();
+    void trackingDataFromPredicter(double azimuth, double elevation, double downlink_freq,
+                                   double uplink_freq, double doppler100, QString nextAOSQS,
+                                   QString nextLOSQS);
+    void nextPassFromPredicter(QList<uint> nextPassAzimuths, long nextPassTimestamp);
+    void passesFromPredicter(QVariantList passes);
+
+signals:
+    void decayedSignal();
+    void tleErrorSignal();
+    void trackingDataSignal(double azimuth, double elevation, double downlink_freq,
+                            double uplink_freq, double doppler100, QString nextAOSQS,
+                            QString nextLOSQS);
+    void neverVisibleSignal();
+    void trackingChanged();
+    void loadingChanged();
+    void stopTrackingInPredicter();
+    void updateTLEInPredicter();
+    void changeStationInPredicter(double lat, double lon, int alt);
+    void requestNextPassInPredicter();
+    void nextPassSignal(QList<uint> nextPassAzimuths, long nextPassTimestamp);
+    void newBaseFrequencySignal(ulong frequencyHz);
+    void changeSatIDInPredicter(long satID);
+    void changePrefixInPredicter(QString prefix);
+    void passesChanged();
+
+private:
+    QThread m_thread;
+    PredicterWorker *m_worker;
+    bool m_tracking = false;
+    bool m_loading = false;
+    QVariantList m_passes;
+    QString m_catalogueUrl;
+};
+
+// The default station, until the saved settings replace it: degrees North, degrees
+// West-positive (19.04804° East) and metres.
+namespace DefaultStation {
+constexpr double latitude = 47.48675;
+constexpr double longitudeWest = -19.04804;
+constexpr int altitude = 275;
+} // namespace DefaultStation
