@@ -1,6 +1,7 @@
 #include "climain.h"
 
 #include "buildsettings.h"
+#include "clioptions.h"
 #include "decodecommand.h"
 #include "demodcommand.h"
 
@@ -8,8 +9,6 @@
 #include <QTextStream>
 
 namespace {
-
-constexpr int exitUsage = 2;
 
 QString usageText()
 {
