@@ -26,6 +26,9 @@ DecoderChain::DecoderChain(const WorkFolders &folders, SatelliteChanger &satelli
 
 DecoderChain::~DecoderChain()
 {
-    m_decoderThread->quit();
+    // Queued behind everything posted to the decoder so far: the packets handed to it and the
+    // hand-over of its running timers to the thread, whose list Qt frees only there.
+    QMetaObject::invokeMethod(
+        m_decoder, [thread = m_decoderThread.get()] { thread->quit(); }, Qt::QueuedConnection);
     m_decoderThread->wait();
 }

@@ -11,8 +11,8 @@ class SatelliteChanger;
 // The packet decoder in its thread, following the satellite selection: created as start-up does
 // it (decoderThread first, then the decoder, which moves into it), with the satellite changer's
 // prefix and satellite connected. Shared by the program's start-up graph and the headless tool,
-// so both run the same objects with the same connections. Destruction asks the thread to quit,
-// which finishes the packet in hand, destroys the decoder as the thread ends, and waits for it.
+// so both run the same objects with the same connections. Destruction lets the decoder finish
+// what was handed to it before, then ends the thread, which destroys the decoder, and waits for it.
 class DecoderChain
 {
 public:

@@ -96,6 +96,12 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
                      m_sdrThread.get(), &SDRThread::newBaseFrequencySlot);
     QObject::connect(m_predicterController.get(), &PredicterController::trackingDataSignal,
                      m_sdrThread.get(), &SDRThread::trackingDataSlot);
+    // Made with the other receivers, not after the user interface: the decoder's start-up reset,
+    // a second after the decoder, is what sets it to sync frames, and loading the interface may
+    // take longer than that.
+    m_audioDemodulatorThread =
+        std::make_unique<AudioInDemodulatorThread>(m_decoderChain->decoder());
+    m_audioDemodulatorThread->start(QThread::InheritPriority);
     publishObjects();
 }
 
@@ -145,18 +151,15 @@ bool ObjectGraph::loadUserInterface()
                  "version?");
         return false;
     }
-    startSoundCardDemodulator();
+    feedSoundCardDemodulator();
     return true;
 }
 
-void ObjectGraph::startSoundCardDemodulator()
+void ObjectGraph::feedSoundCardDemodulator()
 {
-    m_audioDemodulatorThread =
-        std::make_unique<AudioInDemodulatorThread>(m_decoderChain->decoder());
     m_waterfall = m_engine->rootObjects().first()->findChild<WaterfallItem *>(
         QStringLiteral("waterfallObject"));
     if (m_waterfall)
         QObject::connect(m_waterfall->audioSampler(), &AudioSampler::audioSamplesReadyFor1250,
                          m_audioDemodulatorThread.get(), &AudioInDemodulatorThread::demodulate);
-    m_audioDemodulatorThread->start(QThread::InheritPriority);
 }

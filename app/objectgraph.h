@@ -43,15 +43,15 @@ public:
     ObjectGraph(const ObjectGraph &) = delete;
     ObjectGraph &operator=(const ObjectGraph &) = delete;
 
-    // Loads "qrc:/main.qml"; false (with a warning) when it yields no root object. Then starts
-    // the sound card's demodulator thread, fed by the waterfall's sampler.
+    // Loads "qrc:/main.qml"; false (with a warning) when it yields no root object. Then connects
+    // the waterfall's sampler to the sound card's demodulator thread.
     bool loadUserInterface();
 
     QQmlApplicationEngine &engine() { return *m_engine; }
 
 private:
     void publishObjects();
-    void startSoundCardDemodulator();
+    void feedSoundCardDemodulator();
 
     WorkFolders m_folders;
     std::unique_ptr<DeviceDiscovery> m_deviceDiscovery;

@@ -1,6 +1,7 @@
 #include "climain.h"
 
 #include "buildsettings.h"
+#include "clioptions.h"
 #include "decodecommand.h"
 #include "demodcommand.h"
 #include "passescommand.h"
@@ -10,8 +11,6 @@
 #include <QTextStream>
 
 namespace {
-
-constexpr int exitUsage = 2;
 
 QString usageText()
 {

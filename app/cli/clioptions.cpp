@@ -46,5 +46,5 @@ int reportUnreadableInput(const char *command, const QString &path, const QStrin
 int reportUsageError(const char *command, const QString &error, const char *usage)
 {
     QTextStream(stderr) << "tarngnd-cli " << command << ": " << error << "\n\nUsage:\n" << usage;
-    return 2;
+    return exitUsage;
 }

@@ -16,6 +16,8 @@ QString satelliteFromOption(const QString &name, SatelliteSelection *selection);
 
 // The tool's exit status when its input or its working folder cannot be used.
 constexpr int exitInputUnreadable = 1;
+// The tool's exit status for a wrong command line.
+constexpr int exitUsage = 2;
 
 // Makes dir (created when missing) the current folder, prepares the work folders in it, and runs
 // work there with every message going to standard error and the daily log, as in the program.
@@ -27,6 +29,6 @@ int runInWorkFolder(const char *command, const QString &dir,
 // Prints "tarngnd-cli COMMAND: cannot read PATH: REASON"; returns exitInputUnreadable.
 int reportUnreadableInput(const char *command, const QString &path, const QString &reason);
 
-// Prints "tarngnd-cli COMMAND: error" and the command's usage on standard error; returns the
-// tool's exit status for a usage error.
+// Prints "tarngnd-cli COMMAND: error" and the command's usage on standard error; returns
+// exitUsage.
 int reportUsageError(const char *command, const QString &error, const char *usage);

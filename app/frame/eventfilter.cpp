@@ -6,15 +6,12 @@
 #include <windows.h>
 #endif
 
-namespace {
-constexpr int refreshDelayMs = 600;
-}
-
-EventFilter::EventFilter(DeviceDiscovery *discovery, std::unique_ptr<HotplugMonitor> monitor)
+EventFilter::EventFilter(DeviceDiscovery *discovery, std::unique_ptr<HotplugMonitor> monitor,
+                         std::chrono::milliseconds delay)
     : m_monitor(std::move(monitor))
 {
     m_timer.setSingleShot(true);
-    m_timer.setInterval(refreshDelayMs);
+    m_timer.setInterval(delay);
     QObject::connect(&m_timer, &QTimer::timeout, discovery, &DeviceDiscovery::updateAudioDevices);
     QObject::connect(&m_timer, &QTimer::timeout, discovery, &DeviceDiscovery::updateSerialPorts);
     if (m_monitor) {

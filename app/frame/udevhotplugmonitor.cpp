@@ -5,8 +5,6 @@
 
 #include <libudev.h>
 
-#include <cstring>
-
 std::unique_ptr<UdevHotplugMonitor> UdevHotplugMonitor::create()
 {
     udev *context = udev_new();
@@ -40,13 +38,16 @@ UdevHotplugMonitor::~UdevHotplugMonitor()
 
 void UdevHotplugMonitor::readEvents()
 {
-    bool arrivalOrRemoval = false;
+    QByteArrayList actions;
     while (udev_device *device = udev_monitor_receive_device(m_monitor)) {
-        const char *action = udev_device_get_action(device);
-        if (action && (std::strcmp(action, "add") == 0 || std::strcmp(action, "remove") == 0))
-            arrivalOrRemoval = true;
+        actions << QByteArray(udev_device_get_action(device));
         udev_device_unref(device);
     }
-    if (arrivalOrRemoval)
+    takeActions(actions);
+}
+
+void UdevHotplugMonitor::takeActions(const QByteArrayList &actions)
+{
+    if (actions.contains("add") || actions.contains("remove"))
         emit devicesChanged();
 }

@@ -2,6 +2,8 @@
 
 #include "hotplugmonitor.h"
 
+#include <QByteArrayList>
+
 struct udev;
 struct udev_monitor;
 class QSocketNotifier;
@@ -16,6 +18,10 @@ public:
     // Null when no monitor socket can be opened.
     static std::unique_ptr<UdevHotplugMonitor> create();
     ~UdevHotplugMonitor() override;
+
+    // The actions ("add", "remove", "change", ...) of the device events read from the socket at
+    // once: devicesChanged() once if any of them adds or removes a device.
+    void takeActions(const QByteArrayList &actions);
 
 private:
     UdevHotplugMonitor(udev *context, udev_monitor *monitor);

@@ -52,45 +52,47 @@ class WorkFoldersTest : public QObject
 private:
     QString m_previous;
 
+    static QStringList pathsOf(const WorkFolders &folders)
+    {
+        return {folders.logs, folders.pendingUploads, folders.tle, folders.downloads};
+    }
+
 private slots:
     void init() { m_previous = QDir::currentPath(); }
     void cleanup() { QDir::setCurrent(m_previous); }
 
-    void createsTheFourFolders()
+    void makesTheFoldersItCan_data()
     {
-        QTemporaryDir dir;
-        QDir::setCurrent(dir.path());
-        const WorkFolders folders = prepareWorkFolders();
-        QCOMPARE(folders.logs, QStringLiteral("logs/"));
-        QCOMPARE(folders.pendingUploads, QStringLiteral("pending_uploads/"));
-        QCOMPARE(folders.tle, QStringLiteral("tle/"));
-        QCOMPARE(folders.downloads, QStringLiteral("downloads/"));
-        for (const char *name : {"logs", "pending_uploads", "tle", "downloads"})
-            QVERIFY(QFileInfo(dir.filePath(name)).isDir());
-        QCOMPARE(prepareWorkFolders().tle, QStringLiteral("tle/")); // existing folders are kept
+        QTest::addColumn<QString>("workingDir"); // empty: a new temporary folder
+        QTest::addColumn<QString>("blocker");    // a file of a folder's name there first
+        QTest::addColumn<QStringList>("paths");  // logs, pending uploads, TLE, downloads
+        QTest::newRow("empty folder")
+            << QString() << QString()
+            << QStringList{"logs/", "pending_uploads/", "tle/", "downloads/"};
+        QTest::newRow("a file in the way")
+            << QString() << "tle" << QStringList{"logs/", "pending_uploads/", "", "downloads/"};
+        QTest::newRow("read-only folder") << "/proc" << QString() << QStringList{"", "", "", ""};
     }
-
-    void folderThatCannotBeMadeGivesEmptyPath()
+    void makesTheFoldersItCan()
     {
+        QFETCH(QString, workingDir);
+        QFETCH(QString, blocker);
+        QFETCH(QStringList, paths);
         QTemporaryDir dir;
-        QDir::setCurrent(dir.path());
-        QFile blocker(dir.filePath("tle"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        const WorkFolders folders = prepareWorkFolders();
-        QCOMPARE(folders.tle, QString());
-        QCOMPARE(folders.logs, QStringLiteral("logs/"));
-        QCOMPARE(folders.downloads, QStringLiteral("downloads/"));
-    }
+        QVERIFY(QDir::setCurrent(workingDir.isEmpty() ? dir.path() : workingDir));
+        if (!blocker.isEmpty()) {
+            QFile file(blocker);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
 
-    void readOnlyDirectoryGivesEmptyPaths()
-    {
-        QVERIFY(QDir::setCurrent(QStringLiteral("/proc")));
         const WorkFolders folders = prepareWorkFolders();
-        QVERIFY(folders.logs.isEmpty());
-        QVERIFY(folders.pendingUploads.isEmpty());
-        QVERIFY(folders.tle.isEmpty());
-        QVERIFY(folders.downloads.isEmpty());
+
+        QCOMPARE(pathsOf(folders), paths);
+        for (const QString &path : paths) {
+            if (!path.isEmpty())
+                QVERIFY2(QFileInfo(path).isDir(), qPrintable(path));
+        }
+        QCOMPARE(pathsOf(prepareWorkFolders()), paths); // existing folders are kept
     }
 };
 

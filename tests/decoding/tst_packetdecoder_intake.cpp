@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace DownlinkFrames;
 
 namespace {
@@ -15,6 +17,14 @@ QString readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The decoder's wall-clock timers that are running: the start-up reset and the sync time-out.
+int runningTimers(const QObject &decoder)
+{
+    const QList<QTimer *> timers = decoder.findChildren<QTimer *>();
+    return static_cast<int>(
+        std::count_if(timers.begin(), timers.end(), [](const QTimer *t) { return t->isActive(); }));
 }
 
 } // namespace
@@ -280,69 +290,42 @@ private slots:
         QCOMPARE(messages.warnings(), warning.isEmpty() ? QStringList() : QStringList{warning});
     }
 
-    void codedFramesBeforeAnySyncFrameAreRefused()
+    void codedFramesAreRefused_data()
     {
-        DecoderFixture f;
-        MessageCapture messages;
-
-        f.receive(QByteArray(333, '\x00'));
-
-        QCOMPARE(
-            messages.warnings(),
-            QStringList{QStringLiteral("The previous processed sync-length packet was invalid")});
-        QCOMPARE(f.rows.count(), 0);
-        QCOMPARE(f.steering, QStringList());
-    }
-
-    void framesOfAnotherLengthThanTheModeAreRefused_data()
-    {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("announcedMode"); // by a sync frame before; -1: none came
+        QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("AO40Short") << 1 << 332 << "Wrong packet length for AO40Short: 332";
-        QTest::newRow("AO40") << 2 << 651 << "Wrong packet length for AO40: 651";
-        QTest::newRow("RA256") << 4 << 513 << "Wrong packet length for RA256: 513";
+        QTest::newRow("before any sync frame")
+            << -1 << QByteArray(333, '\x00')
+            << "The previous processed sync-length packet was invalid";
+        QTest::newRow("AO40Short of 332 bytes")
+            << 1 << QByteArray(332, '\x00') << "Wrong packet length for AO40Short: 332";
+        QTest::newRow("AO40 of 651 bytes")
+            << 2 << QByteArray(651, '\x00') << "Wrong packet length for AO40: 651";
+        QTest::newRow("RA256 of 513 bytes")
+            << 4 << QByteArray(513, '\x00') << "Wrong packet length for RA256: 513";
         QTest::newRow("RA2048 with an RA1024 frame")
-            << 7 << 2050 << "Wrong packet length for RA2048: 2050";
+            << 7 << QByteArray(2050, '\x00') << "Wrong packet length for RA2048: 2050";
+        QTest::newRow("uncorrectable AO40Short")
+            << 1 << packet(0x5A, 333, 7) << "Failed AO40Short decoding";
+        QTest::newRow("uncorrectable AO40") << 2 << packet(0x5A, 650, 7) << "Failed AO40 decoding";
     }
-    void framesOfAnotherLengthThanTheModeAreRefused()
+    void codedFramesAreRefused()
     {
-        QFETCH(int, mode);
-        QFETCH(int, length);
+        QFETCH(int, announcedMode);
+        QFETCH(QByteArray, frame);
         QFETCH(QString, warning);
         DecoderFixture f;
-        f.receive(syncFrame(1, mode));
+        if (announcedMode >= 0)
+            f.receive(syncFrame(1, announcedMode));
         f.steering.clear();
         MessageCapture messages;
 
-        f.receive(QByteArray(length, '\x00'));
+        f.receive(frame);
 
         QCOMPARE(messages.warnings(), QStringList{warning});
-        QCOMPARE(f.rows.count(), 1); // the sync row only
+        QCOMPARE(f.rows.count(), announcedMode >= 0 ? 1 : 0); // the sync row only
         QCOMPARE(f.steering, QStringList());
-    }
-
-    void uncorrectableAo40FramesAreRefused_data()
-    {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("length");
-        QTest::addColumn<QString>("warning");
-        QTest::newRow("AO40Short") << 1 << 333 << "Failed AO40Short decoding";
-        QTest::newRow("AO40") << 2 << 650 << "Failed AO40 decoding";
-    }
-    void uncorrectableAo40FramesAreRefused()
-    {
-        QFETCH(int, mode);
-        QFETCH(int, length);
-        QFETCH(QString, warning);
-        DecoderFixture f;
-        f.receive(syncFrame(1, mode));
-        MessageCapture messages;
-
-        f.receive(packet(0x5A, length, 7));
-
-        QCOMPARE(messages.warnings(), QStringList{warning});
-        QCOMPARE(f.rows.count(), 1);
     }
 
     void anOverduePacketSendsTheReceiversBackToSyncFrames()
@@ -352,6 +335,7 @@ private slots:
         // Before the first sync frame the decoding mode is none of 1..7: a 200 ms timeout.
         f.decoder.manualPacketInput(QStringLiteral("MANUAL"), hex(packet(8, 128, 1)));
         QCOMPARE(f.steering, QStringList({"stop", "start 200"}));
+        QCOMPARE(runningTimers(f.decoder), 2); // the start-up reset and the time-out
 
         QTRY_VERIFY_WITH_TIMEOUT(f.steering.contains(QStringLiteral("timeout")), 10000);
 
@@ -375,6 +359,7 @@ private slots:
     {
         DecoderFixture f;
         MessageCapture messages;
+        QCOMPARE(runningTimers(f.decoder), 1); // the start-up reset
         f.decoder.followSignalTime();
         QCOMPARE(f.steering, QStringList({"stop", "rate 1250", "length 70"}));
         f.steering.clear();
@@ -382,8 +367,9 @@ private slots:
         f.decoder.signalTimeReached(500);
         f.receive(syncFrame(1, 1));
         QCOMPARE(f.steering, QStringList({"rate 1250", "length 333", "start 8824"}));
+        // Nothing is left to run on the wall clock: neither the start-up reset nor the time-out.
+        QCOMPARE(runningTimers(f.decoder), 0);
         f.decoder.signalTimeReached(9323);
-        QTest::qWait(1500); // the wall clock's start-up reset and time-out are gone
         QCOMPARE(f.steering.size(), 3);
 
         f.decoder.signalTimeReached(9324);

@@ -196,6 +196,8 @@ private slots:
         expected[offset] = char(byte);
         QCOMPARE(request.toByteArray(), expected);
         QCOMPARE(bit.readOnGadget(selection.constData()).toInt(), 1);
+        const QVariant stored = selectionProperty.readOnGadget(&request);
+        QCOMPARE(bit.readOnGadget(stored.constData()).toInt(), 1);
     }
 
     void selectionStoresOnlyTheLowestBit_data()
@@ -216,16 +218,6 @@ private slots:
         pcu.setSelectBatteryDischargeEnabled(value);
         QCOMPARE(pcu.selectBatteryDischargeEnabled(), stored);
         QCOMPARE(pcu.toByteArray(), QByteArray::fromHex(stored ? "0200" : "0000"));
-    }
-
-    void selectSdc1InputCurrentAloneGivesPcuBytes0080()
-    {
-        UplinkMeasurementRequestPacket request;
-        MeasurementSelectionPcu pcu;
-        pcu.setSelectSdc1InputCurrent(1);
-        request.setPcu(pcu);
-        QCOMPARE(request.toByteArray().mid(10, 2), QByteArray::fromHex("0080"));
-        QCOMPARE(request.pcu().selectSdc1InputCurrent(), 1);
     }
 
     void readingBytesBackGivesTheSameCommand()

@@ -25,8 +25,8 @@ const QString guide = QStringLiteral("The RTL-SDR quick start guide for Windows:
 // TARN-P, the satellite an empty settings store selects.
 constexpr uint32_t tarnpBaseFrequencyHz = 437150000;
 
-// The program's window and object graph with the SDR path on the given receivers (null: the
-// attached dongles, none here), in a scratch working directory and settings store.
+// The program's window and object graph with the SDR path on the given receivers, in a scratch
+// working directory and settings store.
 struct SdrStation : Station
 {
     std::shared_ptr<SdrReplayBackend> replay;
@@ -64,9 +64,10 @@ struct SdrStation : Station
     QObject *dialog() { return window->findChild<QObject *>("settingsErrorDialog"); }
 };
 
-std::shared_ptr<SdrReplayBackend> replayBackend(SdrReplayBackend::AtEnd atEnd)
+std::shared_ptr<SdrReplayBackend> replayBackend(SdrReplayBackend::AtEnd atEnd,
+                                                const QStringList &devices = replayDevices)
 {
-    return std::make_shared<SdrReplayBackend>(QByteArray(), replayDevices, atEnd,
+    return std::make_shared<SdrReplayBackend>(QByteArray(), devices, atEnd,
                                               QDateTime::currentDateTimeUtc());
 }
 
@@ -95,7 +96,7 @@ private slots:
 
     void switchIsDisabledWithoutADongle()
     {
-        SdrStation station(nullptr);
+        SdrStation station(replayBackend(SdrReplayBackend::AtEnd::Idle, {}));
         QVERIFY(station.window);
         QSignalSpy listed(station.sdrThread, &SDRThread::sdrDevicesChanged);
         QVERIFY(listed.wait());

@@ -87,6 +87,8 @@ private slots:
     {
         // Before anything lists audio devices.
         pulse = std::make_unique<PulseAudioServer>();
+        if (pulse->problem().isEmpty())
+            pulse->keepSinkAwake();
         Logger::instance().setLogDir(QString());
     }
     void cleanupTestCase() { pulse.reset(); }
@@ -100,6 +102,8 @@ private slots:
         QVERIFY(station.find<QQuickItem>("audioInWaterfall")->isVisible());
         QVERIFY(!station.find<QQuickItem>("frequencyRuler")->isVisible()); // the plot has not run
         // Nothing saved: the first of the system's inputs.
+        if (!pulse->problem().isEmpty())
+            QSKIP(qPrintable("no sound server: " + pulse->problem()));
         QObject *combo = station.find("audioDeviceCombo");
         QCOMPARE(combo->property("currentIndex").toInt(), 0);
         QCOMPARE(combo->property("currentText").toString(),
@@ -319,8 +323,8 @@ private slots:
         // Played in real time into the null sink and captured from its monitor, as from a
         // receiver's audio output.
         Station station({{"Waterfall/deviceName", QStringLiteral("vsink.monitor")}});
-        pulse->keepSinkAwake();
-        QTest::qWait(1500); // the decoder sets the receivers to sync frames a second after start
+        // The decoder tells every receiver to listen for sync frames a second after it starts.
+        QTRY_VERIFY_WITH_TIMEOUT(station.listeningForSync, 10000);
         QTest::mouseClick(
             station.window, Qt::LeftButton, {},
             centreOf(station.find<QQuickItem>("demodulateSoundcardSwitch")));

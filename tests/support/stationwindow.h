@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objectgraph.h"
+#include "packetdecoder.h"
 #include "packettablemodel.h"
 #include "satellitechanger.h"
 #include "sdrdevice.h"
@@ -26,6 +27,10 @@ struct Station
 {
     QTemporaryDir dir;
     QString previousDir = QDir::currentPath();
+    // Whether the decoder has set the receivers to sync frames since the graph was built (its
+    // start-up reset comes a second after it starts, which may be before the window is loaded).
+    bool listeningForSync = false;
+    QObject decoderListener;
     std::unique_ptr<ObjectGraph> graph;
     QQuickWindow *window = nullptr;
 
@@ -44,6 +49,9 @@ struct Station
 
         graph = std::make_unique<ObjectGraph>(prepareWorkFolders(), QStringList{"tarngnd"},
                                               std::move(sdrBackend));
+        QObject::connect(contextObject<PacketDecoder>("packetDecoder"),
+                         &PacketDecoder::newPacketLength, &decoderListener,
+                         [this](uint length) { listeningForSync = length == 70; });
         for (auto it = contextObjects.begin(); it != contextObjects.end(); ++it)
             graph->engine().rootContext()->setContextProperty(it.key(), it.value());
         if (graph->loadUserInterface())

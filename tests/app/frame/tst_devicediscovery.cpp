@@ -3,10 +3,13 @@
 #include "eventfilter.h"
 #include "udevhotplugmonitor.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
 
 namespace {
 
@@ -45,45 +48,57 @@ class DeviceDiscoveryTest : public QObject
     Q_OBJECT
 
 private slots:
+    void listsDevicesAtConstruction_data()
+    {
+        QTest::addColumn<QStringList>("serial");
+        QTest::newRow("two serial ports") << QStringList{"ttyUSB0", "ttyACM0"};
+        QTest::newRow("no serial ports") << QStringList();
+    }
     void listsDevicesAtConstruction()
     {
+        QFETCH(QStringList, serial);
         FakeDevices devices;
-        devices.serial = QStringList{"ttyUSB0", "ttyACM0"};
+        devices.serial = serial;
         DeviceDiscovery discovery(devices.sources(), nullptr);
         QCOMPARE(discovery.audioDeviceCount(), 1);
-        QCOMPARE(discovery.serialPorts()->stringList(), devices.serial);
-        QCOMPARE(discovery.property("serialPortCount").toInt(), 2);
+        QCOMPARE(discovery.serialPorts()->stringList(), serial);
+        QCOMPARE(discovery.serialPorts()->rowCount(), serial.size());
+        QCOMPARE(discovery.serialPortCount(), serial.size());
+        QCOMPARE(discovery.property("serialPortCount").toInt(), serial.size());
     }
 
-    void noSerialPortsGiveAnEmptyModel()
-    {
-        FakeDevices devices;
-        DeviceDiscovery discovery(devices.sources(), nullptr);
-        QCOMPARE(discovery.serialPortCount(), 0);
-        QCOMPARE(discovery.serialPorts()->rowCount(), 0);
-    }
-
+    // Each notification starts the delay again: one refresh, a whole delay after the last.
     void burstOfNotificationsRefreshesOnceAfterTheLast()
     {
+        constexpr std::chrono::milliseconds delay{1000};
         FakeDevices devices;
         DeviceDiscovery discovery(devices.sources(), nullptr);
         auto monitor = std::make_unique<ManualMonitor>();
         ManualMonitor *notifier = monitor.get();
-        EventFilter filter(&discovery, std::move(monitor));
+        EventFilter filter(&discovery, std::move(monitor), delay);
         QSignalSpy serialCount(&discovery, &DeviceDiscovery::serialPortCountChanged);
         QSignalSpy audioCount(&discovery, &DeviceDiscovery::audioDeviceCountChanged);
+        QElapsedTimer clock;
+        qint64 refreshedAt = -1;
+        connect(&discovery, &DeviceDiscovery::serialPortCountChanged,
+                [&] { refreshedAt = clock.elapsed(); });
         devices.serial = QStringList{"ttyUSB0"};
 
+        clock.start();
+        qint64 lastNotice = 0;
         for (int i = 0; i < 5; ++i) {
+            if (i > 0)
+                QTest::qWait(100);
+            QCOMPARE(serialCount.count(), 0);
+            lastNotice = clock.elapsed();
             notifier->notify();
-            QTest::qWait(150);
         }
-        QCOMPARE(serialCount.count(), 0); // 750 ms of burst, each restarting the delay
-
-        QTest::qWait(300);
-        QCOMPARE(serialCount.count(), 0);
-        QVERIFY(serialCount.wait(1000));
-        QTest::qWait(700);
+        QVERIFY(serialCount.wait(10 * delay.count()));
+        // A coarse timer may fire up to 5 % early; without the restart it fires 400 ms early.
+        QVERIFY2(refreshedAt - lastNotice >= delay.count() * 95 / 100,
+                 qPrintable(QStringLiteral("refreshed %1 ms after the last notification")
+                                .arg(refreshedAt - lastNotice)));
+        QVERIFY(!serialCount.wait(delay.count() * 12 / 10)); // and not again
         QCOMPARE(serialCount.count(), 1);
         QCOMPARE(audioCount.count(), 1);
         QCOMPARE(devices.serialReads, 2);
@@ -127,19 +142,33 @@ private slots:
         QVERIFY(changed.wait(2000));
     }
 
-    void udevMonitorSeesKernelDeviceEvents()
+    // The real monitor, listening on its socket, with events handed to it as it reads them
+    // from there: arrivals and removals count, other actions (a changed attribute, a bound
+    // driver) do not. The test causes no device event on the machine.
+    void udevMonitorReportsArrivalsAndRemovals_data()
     {
+        QTest::addColumn<QByteArrayList>("actions");
+        QTest::addColumn<int>("notifications");
+        QTest::newRow("add") << QByteArrayList{"add"} << 1;
+        QTest::newRow("remove") << QByteArrayList{"remove"} << 1;
+        QTest::newRow("change") << QByteArrayList{"change"} << 0;
+        QTest::newRow("bind and change") << QByteArrayList{"bind", "change"} << 0;
+        QTest::newRow("no action") << QByteArrayList{QByteArray()} << 0;
+        QTest::newRow("several read at once")
+            << QByteArrayList{"change", "add", "remove", "bind"} << 1;
+    }
+    void udevMonitorReportsArrivalsAndRemovals()
+    {
+        QFETCH(QByteArrayList, actions);
+        QFETCH(int, notifications);
         auto monitor = UdevHotplugMonitor::create();
         if (!monitor)
             QSKIP("no udev monitor socket on this machine");
-        // Re-announcing an existing virtual console makes the kernel send a real "add" event.
-        QFile trigger(QStringLiteral("/sys/class/tty/tty5/uevent"));
-        if (!trigger.open(QIODevice::WriteOnly))
-            QSKIP("device events cannot be triggered here (needs root)");
         QSignalSpy changed(monitor.get(), &HotplugMonitor::devicesChanged);
-        trigger.write("add\n");
-        trigger.close();
-        QVERIFY(changed.wait(3000));
+
+        monitor->takeActions(actions);
+
+        QCOMPARE(changed.count(), notifications);
     }
 };
 

@@ -9,12 +9,19 @@
 
 namespace {
 
-std::vector<Viterbi27Kernel> availableKernels()
+const Viterbi27Kernel &portableKernel()
+{
+    int count = 0;
+    return viterbi27_kernels(&count)[0];
+}
+
+// The kernels after the portable one that this CPU runs.
+std::vector<Viterbi27Kernel> vectorKernels()
 {
     int count = 0;
     const Viterbi27Kernel *kernels = viterbi27_kernels(&count);
     std::vector<Viterbi27Kernel> available;
-    for (int i = 0; i < count; i++) {
+    for (int i = 1; i < count; i++) {
         if (kernels[i].available())
             available.push_back(kernels[i]);
     }
@@ -44,9 +51,8 @@ TEST_P(Viterbi27KernelTest, decidesLikePortableKernel)
         std::vector<uint8_t>(2 * STEPS, 255),
         std::vector<uint8_t>(2 * STEPS, 128),
     };
-    const Viterbi27Kernel portable = availableKernels().front();
     for (const std::vector<uint8_t> &symbols : inputs)
-        EXPECT_EQ(decisions(GetParam(), symbols), decisions(portable, symbols));
+        EXPECT_EQ(decisions(GetParam(), symbols), decisions(portableKernel(), symbols));
 }
 
 std::string paramName(const ::testing::TestParamInfo<Viterbi27Kernel> &param)
@@ -54,8 +60,10 @@ std::string paramName(const ::testing::TestParamInfo<Viterbi27Kernel> &param)
     return param.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Available, Viterbi27KernelTest, ::testing::ValuesIn(availableKernels()),
+INSTANTIATE_TEST_SUITE_P(Available, Viterbi27KernelTest, ::testing::ValuesIn(vectorKernels()),
                          paramName);
+// A CPU without vector instructions has only the portable kernel: nothing to compare.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Viterbi27KernelTest);
 
 TEST(Viterbi27, decodesEncodedBitsWithDefaultKernel)
 {

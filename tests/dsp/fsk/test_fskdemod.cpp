@@ -313,28 +313,35 @@ std::vector<int> alternating(size_t count)
 
 const std::vector<int> PAYLOAD = {0x0A, 0xFF, 0x00, 0x5A, 0xC3, 0x97};
 
-TEST(Slicer, findsThePacketOnPhaseA)
+// Which phase carries the packet: its bytes come out, and the slicer searches again after them.
+struct PhaseCase
+{
+    const char *name;
+    std::vector<int> a;
+    std::vector<int> b;
+};
+
+class SlicerPhase : public ::testing::TestWithParam<PhaseCase>
+{
+};
+
+TEST_P(SlicerPhase, findsThePacket)
 {
     const Demod d = sdr(0, 1250);
-    const std::vector<int> a = burst(0x2DD4, PAYLOAD);
-    EXPECT_EQ(slice(d.get(), a, alternating(a.size()), 6), PAYLOAD);
+    EXPECT_EQ(slice(d.get(), GetParam().a, GetParam().b, 6), PAYLOAD);
     EXPECT_EQ(d->slicer.mode, 0);
 }
 
-TEST(Slicer, findsThePacketOnPhaseB)
-{
-    const Demod d = sdr(0, 1250);
-    const std::vector<int> b = burst(0x2DD4, PAYLOAD);
-    EXPECT_EQ(slice(d.get(), alternating(b.size()), b, 6), PAYLOAD);
-}
+const std::vector<int> BURST = burst(0x2DD4, PAYLOAD);
 
-TEST(Slicer, takesPhaseAWhenBothPhasesMatchAtOnce)
-{
-    const Demod d = sdr(0, 1250);
-    const std::vector<int> a = burst(0x2DD4, PAYLOAD);
-    const std::vector<int> b = burst(0x2DD4, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66});
-    EXPECT_EQ(slice(d.get(), a, b, 6), PAYLOAD);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Phases, SlicerPhase,
+    ::testing::Values(PhaseCase{"onPhaseA", BURST, alternating(BURST.size())},
+                      PhaseCase{"onPhaseB", alternating(BURST.size()), BURST},
+                      // Phase A is taken when both phases match at once.
+                      PhaseCase{"onPhaseAWhenBothMatchAtOnce", BURST,
+                                burst(0x2DD4, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66})}),
+    [](const ::testing::TestParamInfo<PhaseCase> &param) { return std::string(param.param.name); });
 
 TEST(Slicer, aSyncWordRightAfterAPacketStartsTheNext)
 {

@@ -111,29 +111,39 @@ private slots:
         qRegisterMetaType<SatelliteChanger::Satellites>("Satellites");
     }
 
-    void receivesEveryDataRate_data()
+    // The coded frame at every data rate, starting 0.02 s after the first buffer boundary that
+    // follows its sync frame; and one whose sync word ends before that boundary, which is lost:
+    // the receiver takes the announced rate only from the next buffer on.
+    void codedFramesFromTheNextBufferOn_data()
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("rate");
+        QTest::addColumn<double>("afterBoundary"); // start of the coded frame, seconds
+        QTest::addColumn<bool>("received");
         const char *modes[] = {"ao40short", "ao40", "ra128", "ra256", "ra512", "ra1024", "ra2048",
                                "ra2048"};
         for (size_t i = 0; i < txDataRates().size(); i++)
-            QTest::addRow("%d bit/s", txDataRates()[i]) << QString::fromLatin1(modes[i])
-                                                       << txDataRates()[i];
+            QTest::addRow("%d bit/s", txDataRates()[i])
+                << QString::fromLatin1(modes[i]) << txDataRates()[i] << 0.02 << true;
+        // Preamble and sync word last 144 bits, 11.5 ms: they end 38.5 ms before the boundary.
+        QTest::newRow("12500 bit/s, sync word before the boundary")
+            << QStringLiteral("ra512") << 12500 << -0.05 << false;
     }
 
     // Sync frame at 1250 bit/s, then the coded frame at the announced rate, with noise, a known
     // 3000 Hz offset corrected by the given DF and a small uncorrected Doppler drift.
-    void receivesEveryDataRate()
+    void codedFramesFromTheNextBufferOn()
     {
         QFETCH(QString, mode);
         QFETCH(int, rate);
+        QFETCH(double, afterBoundary);
+        QFETCH(bool, received);
         TxSettings settings;
         settings.ebN0Db = 12;
         settings.offsetHz = 3020;
         settings.dopplerHzPerSecond = 10;
         settings.seed = static_cast<uint64_t>(rate);
-        const Transmission t = transmit(qPrintable(mode), rate, settings, 0.02);
+        const Transmission t = transmit(qPrintable(mode), rate, settings, afterBoundary);
         Station station(t.iq, SdrReplayBackend::AtEnd::Finish);
         station.settle();
         QSignalSpy frames(station.receiver.get(), &SDRThread::decodablePacketReceivedSignal);
@@ -141,18 +151,20 @@ private slots:
         station.receiver->startReading(0, 0, 0, 3000.0f, false);
         QTRY_VERIFY(station.finished);
 
-        QCOMPARE(frames.count(), 2);
+        QCOMPARE(frames.count(), received ? 2 : 1);
         QCOMPARE(frames[0].at(1).toString(), QStringLiteral("SDR 1250 BPS"));
         int announcedRate = 0, announcedLength = 0;
         QVERIFY(readAnnouncement(bytesOf(frames[0].at(2).toString()), &announcedRate,
                                  &announcedLength));
         QCOMPARE(announcedRate, rate);
-        QCOMPARE(frames[1].at(1).toString(), QStringLiteral("SDR %1 BPS").arg(rate));
-        const std::vector<uint8_t> coded = bytesOf(frames[1].at(2).toString());
-        QCOMPARE(decodeFrame(txModeByName(qPrintable(mode))->mode, coded), t.packet);
         // The rate changed at a buffer boundary, on the open device.
         QCOMPARE(station.backend->record().opens.load(), 1);
         QCOMPARE(station.backend->record().closes.load(), 1);
+        if (!received)
+            return;
+        QCOMPARE(frames[1].at(1).toString(), QStringLiteral("SDR %1 BPS").arg(rate));
+        const std::vector<uint8_t> coded = bytesOf(frames[1].at(2).toString());
+        QCOMPARE(decodeFrame(txModeByName(qPrintable(mode))->mode, coded), t.packet);
         // Reception times follow the sample position from the start of the recording.
         const TxBurst &burst = t.plan.bursts[1];
         const double frameEnd = burst.endSeconds() - double(TX_TAIL_BITS) / rate;
@@ -160,20 +172,40 @@ private slots:
         QVERIFY2(std::abs(ms - frameEnd * 1000) < 5, qPrintable(QString::number(ms)));
     }
 
-    void tuningFollowsTheStartArguments()
+    void startOpensAndTunesTheChosenDevice_data()
     {
-        Station station(QByteArray(262144, '\x80'), SdrReplayBackend::AtEnd::Finish);
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("ppm");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("openIndex");
+        QTest::addColumn<int>("ppmCalls"); // a zero correction is not set
+        QTest::newRow("chosen device, tuned") << 1 << 0 << 42 << 1500 << 0 << 1;
+        QTest::newRow("no correction") << 1 << 0 << 0 << 0 << 0 << 0;
+        QTest::newRow("negative index: the first device") << 2 << -1 << 0 << 0 << 0 << 0;
+        QTest::newRow("second device") << 2 << 1 << -7 << -2000 << 1 << 1;
+    }
+    void startOpensAndTunesTheChosenDevice()
+    {
+        QFETCH(int, devices);
+        QFETCH(int, index);
+        QFETCH(int, ppm);
+        QFETCH(int, offset);
+        QFETCH(int, openIndex);
+        QFETCH(int, ppmCalls);
+        Station station(QByteArray(262144, '\x80'), SdrReplayBackend::AtEnd::Finish, devices);
         station.receiver->newBaseFrequencySlot(145900000);
-        station.receiver->startReading(0, 42, 1500, 0.0f, false);
-        QTRY_VERIFY(station.finished);
-        QCOMPARE(station.backend->record().centerFrequency.load(), 145901500u);
-        QCOMPARE(station.backend->record().sampleRate.load(), 250000u);
-        QCOMPARE(station.backend->record().ppm.load(), 42);
 
-        station.finished = false;
-        station.receiver->startReading(0, 0, 0, 0.0f, false);
+        station.receiver->startReading(index, ppm, offset, 0.0f, false);
+
         QTRY_VERIFY(station.finished);
-        QCOMPARE(station.backend->record().ppmCalls.load(), 1); // not called for 0 ppm
+        const SdrReplayBackend::Record &record = station.backend->record();
+        QCOMPARE(record.opens.load(), 1);
+        QCOMPARE(record.openIndex.load(), openIndex);
+        QCOMPARE(record.centerFrequency.load(), uint32_t(145900000 + offset));
+        QCOMPARE(record.sampleRate.load(), 250000u);
+        QCOMPARE(record.ppmCalls.load(), ppmCalls);
+        QCOMPARE(record.ppm.load(), ppm);
     }
 
     void deviceListAppearsAfterConstruction()
@@ -198,34 +230,34 @@ private slots:
         QCOMPARE(station.receiver->dopplerFrequency(), 0);
     }
 
-    void negativeIndexOpensTheFirstDevice()
+    void failingStartsCannotConnect_data()
     {
-        Station station(QByteArray(262144, '\x80'), SdrReplayBackend::AtEnd::Finish, 2);
-        station.receiver->startReading(-1, 0, 0, 0.0f, false);
-        QTRY_VERIFY(station.finished);
-        QCOMPARE(station.backend->record().openIndex.load(), 0);
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("openFails");
+        QTest::addColumn<QString>("warning"); // the worker's, where it logs one
+        QTest::newRow("negative index without devices")
+            << 0 << -1 << false << QStringLiteral("Cannot connect to SDR");
+        QTest::newRow("the device cannot be opened") << 1 << 0 << true << QString();
     }
-
-    void negativeIndexWithoutDevicesCannotConnect()
+    void failingStartsCannotConnect()
     {
+        QFETCH(int, devices);
+        QFETCH(int, index);
+        QFETCH(bool, openFails);
+        QFETCH(QString, warning);
         MessageCapture messages;
-        Station station(QByteArray(), SdrReplayBackend::AtEnd::Finish, 0);
+        Station station(QByteArray(), SdrReplayBackend::AtEnd::Finish, devices);
+        station.backend->setOpenFails(openFails);
         QSignalSpy failed(station.receiver.get(), &SDRThread::cannotConnectToSDRSignal);
-        station.receiver->startReading(-1, 0, 0, 0.0f, false);
+
+        station.receiver->startReading(index, 0, 0, 0.0f, false);
+
         QVERIFY(failed.wait());
         QVERIFY(!station.receiver->reading());
         // The worker logs right after it has signalled, in its own thread.
-        QTRY_VERIFY(messages.warnings().contains(QStringLiteral("Cannot connect to SDR")));
-    }
-
-    void openFailureCannotConnect()
-    {
-        Station station(QByteArray(), SdrReplayBackend::AtEnd::Finish);
-        station.backend->setOpenFails(true);
-        QSignalSpy failed(station.receiver.get(), &SDRThread::cannotConnectToSDRSignal);
-        station.receiver->startReading(0, 0, 0, 0.0f, false);
-        QVERIFY(failed.wait());
-        QVERIFY(!station.receiver->reading());
+        if (!warning.isEmpty())
+            QTRY_VERIFY(messages.warnings().contains(warning));
     }
 
     // The dongle delivers until the running cell is cleared; the next callback cancels the read

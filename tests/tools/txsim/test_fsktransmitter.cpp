@@ -9,7 +9,8 @@
 
 #include <cmath>
 #include <complex>
-#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -159,15 +160,42 @@ TEST(Formats, levelsAreAQuarterOfFullScale)
     EXPECT_EQ(txAudioSamples(signal), (std::vector<int16_t>{0, 4096, -4096, 32767}));
 }
 
+// A folder of this test's own in the temporary folder, removed with everything in it: test runs
+// of several build trees at once write there side by side.
+class PrivateTempDir
+{
+public:
+    PrivateTempDir()
+    {
+        std::string pattern = ::testing::TempDir() + "txsim_test_XXXXXX";
+        if (mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~PrivateTempDir()
+    {
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path);
+    }
+    PrivateTempDir(const PrivateTempDir &) = delete;
+    PrivateTempDir &operator=(const PrivateTempDir &) = delete;
+
+    // Empty when the folder could not be made.
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 TEST(Files, wavHeaderSaysPcmMono44100Hz16Bit)
 {
-    const std::string path = ::testing::TempDir() + "txsim_test.wav";
+    const PrivateTempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string path = dir.path() + "/test.wav";
     std::string error;
     ASSERT_TRUE(txWriteWav(path, {1, -2, 300}, &error)) << error;
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                      std::istreambuf_iterator<char>());
-    std::remove(path.c_str());
     const std::vector<uint8_t> expected = {
         'R', 'I', 'F', 'F', 42, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0,
         1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 0x01, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 6, 0, 0, 0,
