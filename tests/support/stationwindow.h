@@ -21,7 +21,8 @@
 // The user interface as the program starts it, in a scratch working directory and settings
 // store. storedSettings ("Group/key" to value) are written to the store first; contextObjects
 // take the place of the graph's context properties of those names (stand-ins, or objects built
-// on test sources); sdrBackend, when given, stands in for the RTL-SDR library.
+// on test sources), and contextValues of its plain values (a build with the uplink on);
+// sdrBackend, when given, stands in for the RTL-SDR library.
 struct Station
 {
     QTemporaryDir dir;
@@ -31,7 +32,8 @@ struct Station
 
     explicit Station(const QVariantMap &storedSettings = {},
                      const QMap<QString, QObject *> &contextObjects = {},
-                     std::shared_ptr<SdrBackend> sdrBackend = nullptr)
+                     std::shared_ptr<SdrBackend> sdrBackend = nullptr,
+                     const QVariantMap &contextValues = {})
     {
         QDir::setCurrent(dir.path());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
@@ -45,6 +47,8 @@ struct Station
         graph = std::make_unique<ObjectGraph>(prepareWorkFolders(), QStringList{"tarngnd"},
                                               std::move(sdrBackend));
         for (auto it = contextObjects.begin(); it != contextObjects.end(); ++it)
+            graph->engine().rootContext()->setContextProperty(it.key(), it.value());
+        for (auto it = contextValues.begin(); it != contextValues.end(); ++it)
             graph->engine().rootContext()->setContextProperty(it.key(), it.value());
         if (graph->loadUserInterface())
             window = qobject_cast<QQuickWindow *>(graph->engine().rootObjects().first());
