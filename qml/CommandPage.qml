@@ -33,11 +33,13 @@ Pane {
             console.warn("enqueueing packet:", dialog.packet, "when:", dialog.when)
             gndConnection.queueUplink(dialog.repeat, dialog.when, dialog.packet)
             lastPackets[dialog.packetType] = dialog.packet
+            dialog.close()
             dialog.destroy()
         })
         // Cancel leaves the packet the dialog was opened with: the next one starts from it.
         dialog.rejected.connect(() => {
             lastPackets[dialog.packetType] = dialog.packet
+            dialog.close()
             dialog.destroy()
         })
         dialog.openCommand(type, lastPackets[type])

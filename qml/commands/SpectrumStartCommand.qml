@@ -37,7 +37,7 @@ CommandForm {
 
     // A box changed by hand away from the selected preset makes the range a custom one.
     function boxEdited() {
-        if (applyingPreset || presetCombo.currentIndex === 0)
+        if (applyingPreset || presetCombo.currentIndex <= 0)
             return
         const preset = presets[presetCombo.currentIndex]
         if (startSpin.value === preset.start && stopSpin.value === preset.stop
