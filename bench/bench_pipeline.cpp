@@ -9,11 +9,11 @@
 #include "decoderframes.h"
 #include "packetdecoder.h"
 #include "packettablemodel.h"
+#include "residentmemory.h"
 #include "satellitechanger.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -149,18 +149,6 @@ void BM_pipeline_ra2048(benchmark::State &state)
     runCodedFrames(state, 7, frames, false);
 }
 BENCHMARK(BM_pipeline_ra2048)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-double residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble();
-    }
-    return 0;
-}
 
 // Resident memory after 10 000 packets, and its growth over 10 000 more.
 void BM_pipeline_memory(benchmark::State &state)

@@ -83,10 +83,8 @@ void CommandTracker::newCommandAcknowledged(uint16_t uplinkId, const QString &ac
 void CommandTracker::makeRoom()
 {
     while (m_rows.size() >= static_cast<size_t>(capacity)) {
-        const auto oldestAcknowledged =
-            std::find_if(m_rows.rbegin(), m_rows.rend(), [](const auto &row) {
-                return row.acknowledged;
-            });
+        const auto oldestAcknowledged = std::find_if(
+            m_rows.rbegin(), m_rows.rend(), [](const auto &row) { return row.acknowledged; });
         const int row = oldestAcknowledged == m_rows.rend()
                             ? static_cast<int>(m_rows.size()) - 1
                             : static_cast<int>(m_rows.rend() - oldestAcknowledged) - 1;

@@ -131,8 +131,8 @@ void GNDConnection::reconnect()
     ++m_reconnectAttempts;
     qInfo("Reconnecting to the server %s:%d (attempt %d)", qUtf8Printable(m_serverAddress),
           m_serverPort, m_reconnectAttempts);
-    socket->connectToHost(m_serverAddress, static_cast<quint16>(m_serverPort),
-                          QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    socket->connectToHost(m_serverAddress, static_cast<quint16>(m_serverPort), QIODevice::ReadWrite,
+                          QAbstractSocket::AnyIPProtocol);
 }
 
 void GNDConnection::setDatarate(uint datarateBPS)

@@ -17,7 +17,8 @@ template <typename Record> bool takeRecord(const QVariant &command, CheckedUplin
     return true;
 }
 
-template <typename... Records> bool takeAnyRecord(const QVariant &command, CheckedUplinkCommand *check)
+template <typename... Records>
+bool takeAnyRecord(const QVariant &command, CheckedUplinkCommand *check)
 {
     return (takeRecord<Records>(command, check) || ...);
 }

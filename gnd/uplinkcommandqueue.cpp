@@ -19,11 +19,9 @@ void UplinkCommandQueue::add(int repeat, const QByteArray &payload, const QStrin
     if (repeat <= 0)
         return;
     const QString when = now < sendTime ? sendTime.toString(Qt::ISODate) : asap;
-    const auto position =
-        std::upper_bound(entries.begin(), entries.end(), sendTime,
-                         [](const QDateTime &time, const UplinkCommand &entry) {
-                             return time < entry.sendTime;
-                         });
+    const auto position = std::upper_bound(
+        entries.begin(), entries.end(), sendTime,
+        [](const QDateTime &time, const UplinkCommand &entry) { return time < entry.sendTime; });
     const int index = static_cast<int>(position - entries.begin());
     entries.insert(position, UplinkCommand{sendTime, description, payload, repeat});
     lines.insert(index, line(description, repeat, when));

@@ -111,7 +111,8 @@ QString describeUplink(const UplinkOpenAntennaPacket &command)
     if (command.batteryPwmTime() != 0)
         return QStringLiteral("Open antenna from battery - PWM duration: %1 ms")
             .arg(command.batteryPwmTime());
-    return QStringLiteral("Open antenna from battery and capacitor - Charge: %1 ms, discharge: %2 ms")
+    return QStringLiteral(
+               "Open antenna from battery and capacitor - Charge: %1 ms, discharge: %2 ms")
         .arg(command.capacitorPwmChargeTime())
         .arg(command.capacitorPwmDischargeTime());
 }

@@ -51,7 +51,7 @@ void GndReceiveSource::followState()
 QString GndReceiveSource::server() const
 {
     return (m_host.contains(QLatin1Char(':')) ? QLatin1Char('[') + m_host + QLatin1Char(']')
-                                                : m_host) +
+                                              : m_host) +
            QLatin1Char(':') + QString::number(m_port);
 }
 

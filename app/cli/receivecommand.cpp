@@ -48,7 +48,7 @@ QString sourceNames()
     QStringList names;
     for (const SourceOption &source : sourceOptions())
         names << QStringLiteral("--%1 %2").arg(source.option.names().first(),
-                                              source.option.valueName());
+                                               source.option.valueName());
     return names.join(QStringLiteral(" or "));
 }
 
@@ -66,7 +66,8 @@ QString parseOptions(const QStringList &arguments, ReceiveOptions &options)
     if (!parser.parse(QStringList{QStringLiteral("receive")} + arguments))
         return parser.errorText();
     if (!parser.positionalArguments().isEmpty())
-        return QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
+        return QStringLiteral("unexpected argument \"%1\"")
+            .arg(parser.positionalArguments().first());
 
     const SourceOption *chosen = nullptr;
     for (const SourceOption &source : sourceOptions()) {
@@ -83,7 +84,8 @@ QString parseOptions(const QStringList &arguments, ReceiveOptions &options)
         return sourceError;
 
     if (parser.isSet(satellite)) {
-        const QString error = satelliteFromOption(parser.value(satellite), &options.selectSatellite);
+        const QString error =
+            satelliteFromOption(parser.value(satellite), &options.selectSatellite);
         if (!error.isEmpty())
             return error;
     }
@@ -103,7 +105,8 @@ QString parseOptions(const QStringList &arguments, ReceiveOptions &options)
 // Waits until the decoder has handled every packet handed to it, then writes the rows it made.
 void drain(PacketDecoder *decoder)
 {
-    QMetaObject::invokeMethod(decoder, [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        decoder, [] {}, Qt::BlockingQueuedConnection);
     QCoreApplication::sendPostedEvents();
 }
 
@@ -161,9 +164,10 @@ const char *receiveUsageText()
            "               relays the packets its receiver decodes and is told each data rate\n"
            "               and packet length the decoder expects. Prints every packet row as\n"
            "               one JSON line until the source ends (the server closes the\n"
-           "               connection), N seconds after receiving starts, or SIGINT/SIGTERM;\n"
-           "               a source that cannot be used ends it with status 1. The packets\n"
-           "               file, logs and downloads go under DIR.\n";
+           "               connection), N seconds after it starts (for --gnd: starts to\n"
+           "               connect), or SIGINT/SIGTERM; a source that cannot be used (or is\n"
+           "               not receiving when the time is up) ends it with status 1. The\n"
+           "               packets file, logs and downloads go under DIR.\n";
 }
 
 int runReceiveCommand(const QStringList &arguments)

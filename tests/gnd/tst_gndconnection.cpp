@@ -134,15 +134,16 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QString>("relayedHex"); // empty: nothing relayed
         QTest::addColumn<int>("rssi");
-        QTest::addColumn<QString>("warning");       // empty: none
-        QTest::addColumn<bool>("fallsBackToSync");  // the server is told 1250 bit/s and 70 bytes
+        QTest::addColumn<QString>("warning");      // empty: none
+        QTest::addColumn<bool>("fallsBackToSync"); // the server is told 1250 bit/s and 70 bytes
 
         const QString packet = packetHex(128);
         const QByteArray line = packet.toLatin1();
         QTest::newRow("a packet") << line << packet << 0 << QString() << false;
         QTest::newRow("RSSI among nine fields")
             << line + " RSSI -97 a b c d e f" << packet << -97 << QString() << false;
-        QTest::newRow("RSSI among three fields") << line + " RSSI -97" << packet << 0 << QString() << false;
+        QTest::newRow("RSSI among three fields")
+            << line + " RSSI -97" << packet << 0 << QString() << false;
         QTest::newRow("RSSI among eight fields")
             << line + " RSSI -97 a b c d e" << packet << 0 << QString() << false;
         QTest::newRow("strength not a number")
@@ -152,14 +153,16 @@ private slots:
         QTest::newRow("white space and carriage return")
             << "  " + line + " \r" << packet << 0 << QString() << false;
         QTest::newRow("empty line") << QByteArray() << QString() << 0 << QString() << false;
-        QTest::newRow("white space only") << QByteArray(" \t ") << QString() << 0 << QString() << false;
+        QTest::newRow("white space only")
+            << QByteArray(" \t ") << QString() << 0 << QString() << false;
         QTest::newRow("log file open")
             << QByteArray("log file open: rx.log") << QString() << 0 << QString() << false;
-        QTest::newRow("CTS error") << QByteArray("CTS error 3") << QString() << 0 << QString() << false;
+        QTest::newRow("CTS error")
+            << QByteArray("CTS error 3") << QString() << 0 << QString() << false;
         QTest::newRow("short line") << line.left(254) << QString() << 0 << QString() << false;
-        QTest::newRow("odd line")
-            << line.left(255) << QString() << 0
-            << "Invalid message length, should be an even number, but is: 255" << true;
+        QTest::newRow("odd line") << line.left(255) << QString() << 0
+                                  << "Invalid message length, should be an even number, but is: 255"
+                                  << true;
         QTest::newRow("long line")
             << line + "ABCD" << QString() << 0
             << "Wrong message length (260) for packet: " + packet + "ABCD expected: 256" << true;

@@ -99,7 +99,8 @@ private slots:
                          text);
         addRecordRow("reset, default", UplinkResetPacket(), "Reset COM");
         const std::pair<int, const char *> resets[] = {
-            {0, "Reset nothing"}, {1, "Reset PCU"}, {2, "Reset OBC"}, {4, "Reset TID"}, {9, "Reset "},
+            {0, "Reset nothing"}, {1, "Reset PCU"}, {2, "Reset OBC"},
+            {4, "Reset TID"},     {9, "Reset "},
         };
         for (const auto &[type, text] : resets)
             addRecordRow(text, edited<UplinkResetPacket>([type = type](auto &r) {
@@ -150,9 +151,8 @@ private slots:
         addRecordRow("antenna, default", UplinkOpenAntennaPacket(),
                      "Open antenna from battery and capacitor - Charge: 600000 ms, discharge: "
                      "5000 ms");
-        addRecordRow("antenna from battery", edited<UplinkOpenAntennaPacket>([](auto &r) {
-                         r.setBatteryPwmTime(20000);
-                     }),
+        addRecordRow("antenna from battery",
+                     edited<UplinkOpenAntennaPacket>([](auto &r) { r.setBatteryPwmTime(20000); }),
                      "Open antenna from battery - PWM duration: 20000 ms");
 
         addRecordRow("beacon, default", UplinkSetBeaconPacket(),
@@ -162,9 +162,8 @@ private slots:
                          r.setBeaconFragment(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
                      }),
                      "Set beacon - Starting at: 60 , message: \"ABCDEFGHIJKLMNOPQRST\"");
-        addRecordRow("beacon, clear", edited<UplinkSetBeaconPacket>([](auto &r) {
-                         r.setStartIndex(80);
-                     }),
+        addRecordRow("beacon, clear",
+                     edited<UplinkSetBeaconPacket>([](auto &r) { r.setStartIndex(80); }),
                      "Set beacon - Clear");
 
         addRecordRow("file download, default", UplinkFileDownloadRequestPacket(),

@@ -178,9 +178,8 @@ private slots:
             entries << itemAt(createMenu, i)->property("text").toString();
         QCOMPARE(entries, (QStringList{"Ping", "Toggle", "Reset", "Set communication parameters",
                                        "Start spectrum analyzer", "Open antenna",
-                                       "Antenna open success signal", "Set beacon",
-                                       "File download", "Start measurement", "Delete file",
-                                       "Custom"}));
+                                       "Antenna open success signal", "Set beacon", "File download",
+                                       "Start measurement", "Delete file", "Custom"}));
 
         // The waterfall takes the bottom section's place.
         station.find("showWaterfallBox")->setProperty("checked", true);
@@ -234,13 +233,14 @@ private slots:
         QTest::newRow("ping") << int(Ping) << Edits{} << "Ping" << UplinkPingPacket().toByteArray();
         QTest::newRow("antenna success") << int(AntennaSuccess) << Edits{} << "Antenna success"
                                          << UplinkAntennaOpenSuccessPacket().toByteArray();
-        QTest::newRow("toggle")
-            << int(Toggle) << Edits{{"toggleTypeCombo", "currentIndex", 1}} << "Toggle SDC"
-            << recordBytes<UplinkTogglePacket>(
-                   [](auto &r) { r.setToggleType(UplinkToggleType_SDC); });
-        QTest::newRow("reset")
-            << int(Reset) << Edits{{"resetTypeCombo", "currentIndex", 4}} << "Reset TID"
-            << recordBytes<UplinkResetPacket>([](auto &r) { r.setResetType(UplinkResetType_TID); });
+        QTest::newRow("toggle") << int(Toggle) << Edits{{"toggleTypeCombo", "currentIndex", 1}}
+                                << "Toggle SDC" << recordBytes<UplinkTogglePacket>([](auto &r) {
+                                       r.setToggleType(UplinkToggleType_SDC);
+                                   });
+        QTest::newRow("reset") << int(Reset) << Edits{{"resetTypeCombo", "currentIndex", 4}}
+                               << "Reset TID" << recordBytes<UplinkResetPacket>([](auto &r) {
+                                      r.setResetType(UplinkResetType_TID);
+                                  });
         QTest::newRow("COM parameters")
             << int(ComParameters)
             << Edits{{"dataRateCombo", "currentIndex", 7}, {"powerLevelCombo", "currentIndex", 13}}
@@ -293,10 +293,10 @@ private slots:
                });
         QTest::newRow("file download by ID")
             << int(FileDownload)
-            << Edits{{"useFileIdSwitch", "checked", true}, {"fileIdSpin", "value", 5},
+            << Edits{{"useFileIdSwitch", "checked", true},  {"fileIdSpin", "value", 5},
                      {"fromStartSwitch", "checked", false}, {"offsetSpin", "value", 434},
                      {"wholeFileSwitch", "checked", false}, {"lengthSpin", "value", 2048},
-                     {"dataRateCombo", "currentIndex", 2}, {"deleteSwitch", "checked", true}}
+                     {"dataRateCombo", "currentIndex", 2},  {"deleteSwitch", "checked", true}}
             << "File download: TXDR: 2500 bps, ID: 5, offset: 434, length: 2048, delete!"
             << recordBytes<UplinkFileDownloadRequestPacket>([](auto &r) {
                    r.setFileId(5);
@@ -314,14 +314,16 @@ private slots:
                    [](auto &r) { r.setName(QStringLiteral("meas_3")); });
         QTest::newRow("measurement")
             << int(Measurement)
-            << Edits{{"measurementIdSpin", "value", 5},  {"durationSpin", "value", 30},
-                     {"solar", "checked", true},         {"solarInterval", "value", 10},
+            << Edits{{"measurementIdSpin", "value", 5},
+                     {"durationSpin", "value", 30},
+                     {"solar", "checked", true},
+                     {"solarInterval", "value", 10},
                      {"solar_selectTemperature", "checked", true},
-                     {"mpu", "checked", true},           {"mpuInterval", "value", 200},
+                     {"mpu", "checked", true},
+                     {"mpuInterval", "value", 200},
                      {"mpu_selectMpu2Gyroscope", "checked", true},
                      {"usePcu2Switch", "checked", true}}
-            << "Measurement request"
-            << recordBytes<UplinkMeasurementRequestPacket>([](auto &r) {
+            << "Measurement request" << recordBytes<UplinkMeasurementRequestPacket>([](auto &r) {
                    r.setMeasurementIdentifier(5);
                    r.setDurationMinutes(30);
                    r.setIntervalSolarSec(10);
@@ -515,8 +517,9 @@ private slots:
                          findNamed(timeRow, "dateTimePickerDialog"))) != nullptr);
         QTRY_VERIFY(picker->isVisible());
         QCOMPARE(picker->modality(), Qt::ApplicationModal);
-        QVERIFY(apply(picker, {{"hourSpin", "value", 23}, {"minuteSpin", "value", 59},
-                               {"secondSpin", "value", 58}}));
+        QVERIFY(apply(
+            picker,
+            {{"hourSpin", "value", 23}, {"minuteSpin", "value", 59}, {"secondSpin", "value", 58}}));
         const QDate today = QDateTime::currentDateTimeUtc().date();
         QVERIFY(QMetaObject::invokeMethod(findNamed(picker, "pickerButtons"), "accepted"));
         const qint64 expected = QDateTime(today, QTime(23, 59, 58), Qt::UTC).toSecsSinceEpoch();

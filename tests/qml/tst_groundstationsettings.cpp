@@ -57,7 +57,8 @@ private slots:
         QVERIFY(server.listen());
         GroundStation station;
         QVERIFY(station.window);
-        QCOMPARE(station.value("connectionStatus", "text").toString(), QStringLiteral("Disconnected"));
+        QCOMPARE(station.value("connectionStatus", "text").toString(),
+                 QStringLiteral("Disconnected"));
         QCOMPARE(station.value("connectionStatus", "color").value<QColor>(), QColor("red"));
         // The command line's server (the build's default) fills the fields.
         QCOMPARE(station.value("portField", "text").toString(), QStringLiteral("1111"));

@@ -86,6 +86,11 @@ void GndStandIn::send(const QByteArray &bytes)
         m_client->write(bytes);
 }
 
+qint64 GndStandIn::bytesToWrite() const
+{
+    return m_client ? m_client->bytesToWrite() : 0;
+}
+
 void GndStandIn::play(const QStringList &lines, int waitMs)
 {
     m_playlist = lines;

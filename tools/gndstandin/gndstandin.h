@@ -38,6 +38,8 @@ public:
 
     // Sends bytes to the client as they are.
     void send(const QByteArray &bytes);
+    // Bytes sent that have not yet gone out to the client's side.
+    qint64 bytesToWrite() const;
     // Sends each line with a line feed; a line whose first field is a packet in hexadecimal waits
     // for its length (see above). played() follows the last.
     void play(const QStringList &lines, int waitMs);

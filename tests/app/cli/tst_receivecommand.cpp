@@ -77,11 +77,11 @@ private slots:
         QVERIFY2(listening.startsWith("listening on "), listening.constData());
         const QString port = QString::fromLatin1(listening.mid(13));
 
-        const CliRun run = runCli(
-            QStringLiteral("receive"),
-            {QStringLiteral("--gnd"), QStringLiteral("127.0.0.1:") + port,
-             QStringLiteral("--satellite"), QStringLiteral("tarnp"), QStringLiteral("--workdir"),
-             work.filePath(QStringLiteral("station"))});
+        const CliRun run =
+            runCli(QStringLiteral("receive"),
+                   {QStringLiteral("--gnd"), QStringLiteral("127.0.0.1:") + port,
+                    QStringLiteral("--satellite"), QStringLiteral("tarnp"),
+                    QStringLiteral("--workdir"), work.filePath(QStringLiteral("station"))});
         QVERIFY(server.waitForFinished(10000));
 
         QCOMPARE(run.exitCode, 0);
@@ -117,9 +117,9 @@ private slots:
         QVERIFY(server.listen());
         const QString address = QStringLiteral("127.0.0.1:%1").arg(server.port());
         server.close();
-        const CliRun run = runCli(QStringLiteral("receive"),
-                                  {QStringLiteral("--gnd"), address, QStringLiteral("--workdir"),
-                                   work.path()});
+        const CliRun run =
+            runCli(QStringLiteral("receive"),
+                   {QStringLiteral("--gnd"), address, QStringLiteral("--workdir"), work.path()});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("tarngnd-cli receive: cannot connect to ") +
                                   address + QStringLiteral(": Connection refused")),
@@ -192,29 +192,26 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");
         QTest::newRow("no source") << QStringList{} << "give one source (--gnd HOST:PORT)";
-        QTest::newRow("two servers")
-            << QStringList{"--gnd", "127.0.0.1:1", "--gnd", "127.0.0.1:2"}
-            << "give one source (--gnd HOST:PORT)";
+        QTest::newRow("two servers") << QStringList{"--gnd", "127.0.0.1:1", "--gnd", "127.0.0.1:2"}
+                                     << "give one source (--gnd HOST:PORT)";
         QTest::newRow("port 0") << QStringList{"--gnd", "host:0"}
                                 << "--gnd takes a port from 1 to 65535, not \"0\"";
         QTest::newRow("port past 65535") << QStringList{"--gnd", "host:65536"}
                                          << "--gnd takes a port from 1 to 65535, not \"65536\"";
-        QTest::newRow("empty port") << QStringList{"--gnd", "host:"}
-                                    << "--gnd takes a port from 1 to 65535, not \"\"";
+        QTest::newRow("empty port")
+            << QStringList{"--gnd", "host:"} << "--gnd takes a port from 1 to 65535, not \"\"";
         QTest::newRow("no host") << QStringList{"--gnd", ":1111"}
                                  << "--gnd takes HOST:PORT, not \":1111\"";
-        QTest::newRow("open bracket") << QStringList{"--gnd", "[::1:1111"}
-                                      << "--gnd takes HOST:PORT, not \"[::1:1111\"";
+        QTest::newRow("open bracket")
+            << QStringList{"--gnd", "[::1:1111"} << "--gnd takes HOST:PORT, not \"[::1:1111\"";
         QTest::newRow("no seconds") << QStringList{"--gnd", "host", "--seconds", "0"}
                                     << "--seconds takes a positive number, not \"0\"";
-        QTest::newRow("seconds not a number")
-            << QStringList{"--gnd", "host", "--seconds", "soon"}
-            << "--seconds takes a positive number, not \"soon\"";
-        QTest::newRow("unknown satellite")
-            << QStringList{"--gnd", "host", "--satellite", "tarn2"}
-            << "unknown satellite \"tarn2\" (tarn1, tarnp or hux1)";
-        QTest::newRow("stray argument") << QStringList{"--gnd", "host", "extra"}
-                                        << "unexpected argument \"extra\"";
+        QTest::newRow("seconds not a number") << QStringList{"--gnd", "host", "--seconds", "soon"}
+                                              << "--seconds takes a positive number, not \"soon\"";
+        QTest::newRow("unknown satellite") << QStringList{"--gnd", "host", "--satellite", "tarn2"}
+                                           << "unknown satellite \"tarn2\" (tarn1, tarnp or hux1)";
+        QTest::newRow("stray argument")
+            << QStringList{"--gnd", "host", "extra"} << "unexpected argument \"extra\"";
     }
 
     void usageErrors()
