@@ -12,8 +12,10 @@
 #include "groundstationwiring.h"
 #include "packetdecoder.h"
 #include "packettablemodel.h"
+#include "quietbenchmarkmain.h"
 #include "residentmemory.h"
 #include "satellitechanger.h"
+#include "scratchfolders.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -65,10 +67,7 @@ struct Station
 
     Station()
     {
-        WorkFolders folders;
-        folders.logs = folder.path() + QLatin1Char('/');
-        folders.downloads = folders.logs;
-        chain = std::make_unique<DecoderChain>(folders, satelliteChanger);
+        chain = std::make_unique<DecoderChain>(foldersIn(folder), satelliteChanger);
         QObject::connect(chain->decoder(), &PacketDecoder::newPacket, &table,
                          &PacketTableModel::newPacket);
         QObject::connect(&table, &PacketTableModel::packetAdded, &table, [this] { ++rows; });
@@ -162,11 +161,5 @@ BENCHMARK(BM_gnd_unterminatedFlood)->Iterations(1)->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runQuietBenchmarks(argc, argv);
 }

@@ -9,8 +9,10 @@
 #include "decoderframes.h"
 #include "packetdecoder.h"
 #include "packettablemodel.h"
+#include "quietbenchmarkmain.h"
 #include "residentmemory.h"
 #include "satellitechanger.h"
+#include "scratchfolders.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -49,10 +51,7 @@ struct Pipeline
 
     Pipeline()
     {
-        WorkFolders folders;
-        folders.logs = folder.path() + QLatin1Char('/');
-        folders.downloads = folders.logs;
-        chain = std::make_unique<DecoderChain>(folders, satelliteChanger);
+        chain = std::make_unique<DecoderChain>(foldersIn(folder), satelliteChanger);
         QObject::connect(chain->decoder(), &PacketDecoder::newPacket, &table,
                          &PacketTableModel::newPacket);
         QObject::connect(&table, &PacketTableModel::packetAdded, &end, &PipelineEnd::newPacket);
@@ -176,13 +175,7 @@ BENCHMARK(BM_pipeline_memory)->Iterations(1)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runQuietBenchmarks(argc, argv);
 }
 
 #include "bench_pipeline.moc"

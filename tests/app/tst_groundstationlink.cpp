@@ -10,6 +10,7 @@
 #include "groundstationwiring.h"
 #include "packetdecoder.h"
 #include "satellitechanger.h"
+#include "scratchfolders.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -24,7 +25,7 @@ struct LinkedDecoder
 {
     QTemporaryDir folder;
     SatelliteChanger satelliteChanger;
-    DecoderChain chain{folders(folder), satelliteChanger};
+    DecoderChain chain{foldersIn(folder), satelliteChanger};
     GNDConnection link;
     GndStandIn server;
     QSignalSpy rows{chain.decoder(), &PacketDecoder::newPacket};
@@ -39,13 +40,6 @@ struct LinkedDecoder
             return;
         link.connectToServer(QStringLiteral("127.0.0.1"), server.port());
         ready = QTest::qWaitFor([this] { return server.received() == "b\ni0070\n"; });
-    }
-    static WorkFolders folders(const QTemporaryDir &dir)
-    {
-        WorkFolders work;
-        work.logs = dir.path() + QStringLiteral("/");
-        work.downloads = work.logs;
-        return work;
     }
 };
 

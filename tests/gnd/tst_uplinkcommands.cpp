@@ -41,6 +41,14 @@ template <typename Record, typename Edit> Record edited(Edit edit)
     return record;
 }
 
+// Rows of a command naming a unit: the unit's value and the whole description, which names the row.
+template <typename Record, typename SetUnit>
+void addUnitRows(std::initializer_list<std::pair<int, const char *>> units, SetUnit setUnit)
+{
+    for (const auto &[unit, text] : units)
+        addRecordRow(text, edited<Record>([&, unit = unit](auto &r) { setUnit(r, unit); }), text);
+}
+
 UplinkStartSpectrumAnalyzerPacket spectrum(uint startHz, uint stopHz, int rbw)
 {
     return edited<UplinkStartSpectrumAnalyzerPacket>([=](auto &r) {
@@ -88,25 +96,21 @@ private slots:
                      "Measurement request");
 
         addRecordRow("toggle, default", UplinkTogglePacket(), "Toggle COM");
-        const std::pair<int, const char *> toggles[] = {
-            {0, "Toggle nothing"}, {1, "Toggle SDC"}, {2, "Toggle OBC"},
-            {4, "Toggle Battery"}, {5, "Toggle "},
-        };
-        for (const auto &[type, text] : toggles)
-            addRecordRow(text, edited<UplinkTogglePacket>([type = type](auto &r) {
-                             r.setToggleType(static_cast<UplinkToggleType>(type));
-                         }),
-                         text);
+        addUnitRows<UplinkTogglePacket>(
+            {{0, "Toggle nothing"},
+             {1, "Toggle SDC"},
+             {2, "Toggle OBC"},
+             {4, "Toggle Battery"},
+             {5, "Toggle "}},
+            [](auto &r, int unit) { r.setToggleType(static_cast<UplinkToggleType>(unit)); });
         addRecordRow("reset, default", UplinkResetPacket(), "Reset COM");
-        const std::pair<int, const char *> resets[] = {
-            {0, "Reset nothing"}, {1, "Reset PCU"}, {2, "Reset OBC"},
-            {4, "Reset TID"},     {9, "Reset "},
-        };
-        for (const auto &[type, text] : resets)
-            addRecordRow(text, edited<UplinkResetPacket>([type = type](auto &r) {
-                             r.setResetType(static_cast<UplinkResetType>(type));
-                         }),
-                         text);
+        addUnitRows<UplinkResetPacket>(
+            {{0, "Reset nothing"},
+             {1, "Reset PCU"},
+             {2, "Reset OBC"},
+             {4, "Reset TID"},
+             {9, "Reset "}},
+            [](auto &r, int unit) { r.setResetType(static_cast<UplinkResetType>(unit)); });
 
         addRecordRow("COM parameters, default", UplinkSetComParametersPacket(),
                      "COM set params - TXDR: 5000 bps TXPL:?? mW (0x01)");

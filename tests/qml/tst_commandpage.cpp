@@ -60,6 +60,14 @@ QObject *findNamed(QObject *root, const QString &name)
     return nullptr;
 }
 
+QStringList itemTexts(QObject *menu)
+{
+    QStringList texts;
+    for (int i = 0; i < menu->property("count").toInt(); ++i)
+        texts << itemAt(menu, i)->property("text").toString();
+    return texts;
+}
+
 // A window of the program that is shown.
 QQuickWindow *shownWindow(const QString &name)
 {
@@ -163,23 +171,17 @@ private slots:
     {
         UplinkStation station;
         QVERIFY(station.page());
-        QObject *menu = station.find("optionsMenu");
-        QStringList texts;
-        for (int i = 0; i < menu->property("count").toInt(); ++i)
-            texts << itemAt(menu, i)->property("text").toString();
-        QCOMPARE(texts, (QStringList{"Save settings (Ctrl+S)", "Load packets (Ctrl+O)",
-                                     "Hide bottom section (Ctrl+H)", "Show waterfall (Ctrl+W)",
-                                     "Show commands (Ctrl+M)", "Open command tracker (Ctrl+T)",
-                                     "About ..."}));
+        QCOMPARE(
+            itemTexts(station.find("optionsMenu")),
+            (QStringList{"Save settings (Ctrl+S)", "Load packets (Ctrl+O)",
+                         "Hide bottom section (Ctrl+H)", "Show waterfall (Ctrl+W)",
+                         "Show commands (Ctrl+M)", "Open command tracker (Ctrl+T)", "About ..."}));
 
-        QObject *createMenu = findNamed(station.page(), "createCommandMenu");
-        QStringList entries;
-        for (int i = 0; i < createMenu->property("count").toInt(); ++i)
-            entries << itemAt(createMenu, i)->property("text").toString();
-        QCOMPARE(entries, (QStringList{"Ping", "Toggle", "Reset", "Set communication parameters",
-                                       "Start spectrum analyzer", "Open antenna",
-                                       "Antenna open success signal", "Set beacon", "File download",
-                                       "Start measurement", "Delete file", "Custom"}));
+        QCOMPARE(itemTexts(findNamed(station.page(), "createCommandMenu")),
+                 (QStringList{"Ping", "Toggle", "Reset", "Set communication parameters",
+                              "Start spectrum analyzer", "Open antenna",
+                              "Antenna open success signal", "Set beacon", "File download",
+                              "Start measurement", "Delete file", "Custom"}));
 
         // The waterfall takes the bottom section's place.
         station.find("showWaterfallBox")->setProperty("checked", true);

@@ -42,12 +42,17 @@ struct ReceiveProcess
     }
 };
 
-QStringList fileLines(const QString &path)
+// Runs receive --gnd address for half a second against server; its exit status, once the server
+// saw it connect (-2 when it did not).
+int receiveBriefly(GndStandIn &server, const QString &address)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QTemporaryDir work;
+    QSignalSpy connected(&server, &GndStandIn::clientConnected);
+    ReceiveProcess receive({QStringLiteral("--gnd"), address, QStringLiteral("--seconds"),
+                            QStringLiteral("0.5"), QStringLiteral("--workdir"), work.path()});
+    if (!connected.wait(10000))
+        return -2;
+    return receive.waitForExit();
 }
 
 } // namespace
@@ -129,17 +134,10 @@ private slots:
 
     void endsAfterTheGivenSeconds()
     {
-        QTemporaryDir work;
         GndStandIn server;
         QVERIFY(server.listen());
-        QSignalSpy connected(&server, &GndStandIn::clientConnected);
         QSignalSpy disconnected(&server, &GndStandIn::clientDisconnected);
-        ReceiveProcess receive({QStringLiteral("--gnd"),
-                                QStringLiteral("127.0.0.1:%1").arg(server.port()),
-                                QStringLiteral("--seconds"), QStringLiteral("1.5"),
-                                QStringLiteral("--workdir"), work.path()});
-        QVERIFY(connected.wait(10000));
-        QCOMPARE(receive.waitForExit(), 0);
+        QCOMPARE(receiveBriefly(server, QStringLiteral("127.0.0.1:%1").arg(server.port())), 0);
         // It closed the connection itself.
         QTRY_COMPARE(disconnected.size(), 1);
     }
@@ -175,16 +173,10 @@ private slots:
 
     void portDefaultsTo1111()
     {
-        QTemporaryDir work;
         GndStandIn server;
         if (!server.listen(QHostAddress(QHostAddress::LocalHost), 1111))
             QSKIP("port 1111 is taken on this machine");
-        QSignalSpy connected(&server, &GndStandIn::clientConnected);
-        ReceiveProcess receive({QStringLiteral("--gnd"), QStringLiteral("127.0.0.1"),
-                                QStringLiteral("--seconds"), QStringLiteral("0.5"),
-                                QStringLiteral("--workdir"), work.path()});
-        QVERIFY(connected.wait(10000));
-        QCOMPARE(receive.waitForExit(), 0);
+        QCOMPARE(receiveBriefly(server, QStringLiteral("127.0.0.1")), 0);
     }
 
     void usageErrors_data()
@@ -227,17 +219,10 @@ private slots:
 
     void bracketedAddressTakesItsPort()
     {
-        QTemporaryDir work;
         GndStandIn server;
         if (!server.listen(QHostAddress(QHostAddress::LocalHostIPv6), 0))
             QSKIP("no IPv6 loopback here");
-        QSignalSpy connected(&server, &GndStandIn::clientConnected);
-        ReceiveProcess receive({QStringLiteral("--gnd"),
-                                QStringLiteral("[::1]:%1").arg(server.port()),
-                                QStringLiteral("--seconds"), QStringLiteral("0.5"),
-                                QStringLiteral("--workdir"), work.path()});
-        QVERIFY(connected.wait(10000));
-        QCOMPARE(receive.waitForExit(), 0);
+        QCOMPARE(receiveBriefly(server, QStringLiteral("[::1]:%1").arg(server.port())), 0);
     }
 };
 
