@@ -34,6 +34,7 @@ ScrollView {
         soundcardGroup.save()
         sdrGroup.save()
         trackingGroup.save()
+        groundStationGroup.save()
         settingsHolder.mnpae = packetsAtBottom.checked
         settingsHolder.mssoe = saveSettingsOnExit
         settingsHolder.msatidx = satelliteCombo.currentIndex
@@ -113,6 +114,12 @@ ScrollView {
 
         TrackingGroup {
             id: trackingGroup
+            page: settingsPage
+            Layout.fillWidth: true
+        }
+
+        GroundStationGroup {
+            id: groundStationGroup
             page: settingsPage
             Layout.fillWidth: true
         }

@@ -5,6 +5,7 @@
 #include "decodecommand.h"
 #include "demodcommand.h"
 #include "passescommand.h"
+#include "receivecommand.h"
 #include "trackcommand.h"
 
 #include <QStringList>
@@ -26,7 +27,8 @@ QString usageText()
                           "\n"
                           "Commands:\n")
         + QLatin1String(decodeUsageText()) + QLatin1String(demodUsageText())
-        + QLatin1String(trackUsageText()) + QLatin1String(passesUsageText());
+        + QLatin1String(trackUsageText()) + QLatin1String(passesUsageText())
+        + QLatin1String(receiveUsageText());
 }
 
 } // namespace
@@ -58,6 +60,8 @@ int runCommandLineTool(const QStringList &arguments)
         return runTrackCommand(args.mid(1));
     if (command == QLatin1String("passes"))
         return runPassesCommand(args.mid(1));
+    if (command == QLatin1String("receive"))
+        return runReceiveCommand(args.mid(1));
     err << "tarngnd-cli: unknown command or option \"" << command << "\"\n\n" << usageText();
     return exitUsage;
 }

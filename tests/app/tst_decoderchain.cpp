@@ -5,18 +5,11 @@
 #include "messagecapture.h"
 #include "packetdecoder.h"
 #include "satellitechanger.h"
+#include "scratchfolders.h"
 
 #include <QtTest>
 
 namespace {
-
-WorkFolders foldersIn(const QTemporaryDir &folder)
-{
-    WorkFolders folders;
-    folders.logs = folder.path() + QStringLiteral("/");
-    folders.downloads = folders.logs;
-    return folders;
-}
 
 // Hands a frame to the decoder as a receiver does and waits until the decoder has taken it.
 void receive(PacketDecoder *decoder, const QByteArray &frame)

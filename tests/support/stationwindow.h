@@ -22,7 +22,8 @@
 // The user interface as the program starts it, in a scratch working directory and settings
 // store. storedSettings ("Group/key" to value) are written to the store first; contextObjects
 // take the place of the graph's context properties of those names (stand-ins, or objects built
-// on test sources); sdrBackend, when given, stands in for the RTL-SDR library.
+// on test sources), and contextValues of its plain values (a build with the uplink on);
+// sdrBackend, when given, stands in for the RTL-SDR library.
 struct Station
 {
     QTemporaryDir dir;
@@ -36,7 +37,8 @@ struct Station
 
     explicit Station(const QVariantMap &storedSettings = {},
                      const QMap<QString, QObject *> &contextObjects = {},
-                     std::shared_ptr<SdrBackend> sdrBackend = nullptr)
+                     std::shared_ptr<SdrBackend> sdrBackend = nullptr,
+                     const QVariantMap &contextValues = {})
     {
         QDir::setCurrent(dir.path());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
@@ -53,6 +55,8 @@ struct Station
                          &PacketDecoder::newPacketLength, &decoderListener,
                          [this](uint length) { listeningForSync = length == 70; });
         for (auto it = contextObjects.begin(); it != contextObjects.end(); ++it)
+            graph->engine().rootContext()->setContextProperty(it.key(), it.value());
+        for (auto it = contextValues.begin(); it != contextValues.end(); ++it)
             graph->engine().rootContext()->setContextProperty(it.key(), it.value());
         if (graph->loadUserInterface())
             window = qobject_cast<QQuickWindow *>(graph->engine().rootObjects().first());

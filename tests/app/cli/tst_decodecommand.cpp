@@ -16,14 +16,6 @@ CliRun runDecode(const QStringList &arguments, const QByteArray &input = QByteAr
     return runCli(QStringLiteral("decode"), arguments, input);
 }
 
-QStringList lines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 } // namespace
 
 class DecodeCommandTest : public QObject
@@ -78,11 +70,11 @@ private slots:
                                     .entryInfoList({QStringLiteral("tarnp_*.txt")})
                                     .value(0)
                                     .filePath();
-            QVERIFY2(lines(log).filter(warning).size() == 1, qPrintable(log));
+            QVERIFY2(fileLines(log).filter(warning).size() == 1, qPrintable(log));
         }
 
         // The packets file keeps the well-formed lines, each with the tool's source.
-        const QStringList packets = lines(work.filePath(QStringLiteral("logs/tarnp_packets.txt")));
+        const QStringList packets = fileLines(work.filePath(QStringLiteral("logs/tarnp_packets.txt")));
         QCOMPARE(packets.size(), 3);
         for (const QString &line : packets)
             QVERIFY2(line.contains(QStringLiteral("\tSource: CLI\tENCODED data: ")),
