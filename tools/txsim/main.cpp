@@ -45,7 +45,7 @@ const char USAGE[] =
     "  --preamble BYTES    alternating bytes before each sync word (default 16)\n"
     "  --seed N            noise and random packet seed (default 1)\n"
     "\n"
-    "Files and spectra (256-byte packets: the mode defaults to ao40):\n"
+    "Files and spectra (256-byte packets: the mode defaults to ao40), sent after one sync frame:\n"
     "  --file PATH         send the file at PATH as file download packets of 217 bytes each\n"
     "  --file-name NAME    the name it is sent under (default: PATH's name, at most 10 bytes)\n"
     "  --file-type T       its file type: 1 text, 20 custom (default), 21 spectrum,\n"
@@ -315,9 +315,13 @@ int main(int argc, char **argv)
         const std::vector<std::vector<uint8_t>> content = contentPackets(o, &error);
         if (content.empty())
             return fail(error);
+        // One transmission: a sync frame, then the parts one after the other.
+        bool first = true;
         for (size_t i = 0; i < content.size(); i++) {
-            if (!o.skip.count(i))
-                packets.push_back({mode, rate, content[i]});
+            if (!o.skip.count(i)) {
+                packets.push_back({mode, rate, content[i], first});
+                first = false;
+            }
         }
     }
     std::mt19937 rng(static_cast<uint32_t>(o.settings.seed));
