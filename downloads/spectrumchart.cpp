@@ -10,6 +10,8 @@ using namespace QtCharts;
 
 namespace {
 
+// More than the largest live measurement (255 parts of 224 points), which is drawn whole.
+constexpr size_t mostPointsDrawn = 65536;
 constexpr int frequencyTicks = 8;
 constexpr double frequencyLabelScale = 0.75;
 constexpr double lowestAmplitudeDbm = -130;
@@ -61,9 +63,11 @@ QString spectrumChartTitle(const SpectrumMeasurement &measurement, SpectrumOrigi
 
 QChart *makeSpectrumChart(const SpectrumMeasurement &measurement, SpectrumOrigin origin)
 {
+    const std::vector<SpectrumPoint> drawn =
+        spectrumPointsToDraw(measurement.points, mostPointsDrawn);
     QVector<QPointF> points;
-    points.reserve(static_cast<int>(measurement.points.size()));
-    for (const SpectrumPoint &point : measurement.points)
+    points.reserve(static_cast<int>(drawn.size()));
+    for (const SpectrumPoint &point : drawn)
         points.append(QPointF(point.frequencyHz, point.amplitudeDbm));
     auto *series = new QLineSeries;
     series->setName(QStringLiteral("Spectrum data"));

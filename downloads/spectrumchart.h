@@ -15,7 +15,8 @@ enum class SpectrumOrigin { Live, Download };
 // measurement that missed its end.
 QString spectrumChartTitle(const SpectrumMeasurement &measurement, SpectrumOrigin origin);
 
-// A new chart of the measurement: the line series "Spectrum data" in black, frequency in Hz
-// across, amplitude from -130 to -10 dBm up, no legend; an incomplete live measurement has its
-// title in dark red.
+// A new chart of the measurement: the line series "Spectrum data" in black (every point of a
+// live measurement; of a larger downloaded file the lowest and highest of each of 32768 runs),
+// frequency in Hz across, amplitude from -130 to -10 dBm up, no legend; an incomplete live
+// measurement has its title in dark red.
 QtCharts::QChart *makeSpectrumChart(const SpectrumMeasurement &measurement, SpectrumOrigin origin);

@@ -22,3 +22,10 @@ struct SpectrumMeasurement
 // measurement.
 void appendSpectrumPoints(SpectrumMeasurement &measurement, uint32_t firstPoint,
                           const uint8_t *amplitudes, size_t count);
+
+// The points a chart draws: all of them up to `limit`; beyond that, of each of limit / 2 equal
+// runs of points its lowest and its highest, in their order. A chart a few hundred pixels wide
+// looks the same, and a downloaded file of millions of points is drawn in a fixed time and
+// memory.
+std::vector<SpectrumPoint> spectrumPointsToDraw(const std::vector<SpectrumPoint> &points,
+                                                size_t limit);

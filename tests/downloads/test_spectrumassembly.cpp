@@ -208,3 +208,31 @@ TEST(SpectrumAssembly, onlyTheLastFewInterruptedMeasurementsAreKept)
     a.assembly.add(Parts{12}.part(2));
     EXPECT_EQ(countAt(a.written.back().points, -131), 224);
 }
+
+TEST(SpectrumPointsToDraw, aLiveMeasurementIsDrawnWhole)
+{
+    SpectrumMeasurement measurement;
+    const std::vector<uint8_t> amplitudes(255 * spectrumPartPoints, 0x40);
+    appendSpectrumPoints(measurement, 0, amplitudes.data(), amplitudes.size());
+    EXPECT_EQ(spectrumPointsToDraw(measurement.points, 65536).size(), amplitudes.size());
+}
+
+TEST(SpectrumPointsToDraw, aLargeFileIsDrawnByTheLowestAndHighestOfEachRun)
+{
+    SpectrumMeasurement measurement;
+    measurement.startFrequencyHz = 100000000;
+    measurement.stepSizeHz = 10;
+    std::vector<uint8_t> amplitudes(1000000, 0x40); // -99 dBm
+    amplitudes[123457] = 0xFF;                      // -4 dBm
+    amplitudes[654321] = 0x00;                      // -131 dBm
+    appendSpectrumPoints(measurement, 0, amplitudes.data(), amplitudes.size());
+
+    const std::vector<SpectrumPoint> drawn = spectrumPointsToDraw(measurement.points, 65536);
+    EXPECT_EQ(drawn.size(), 65536u);
+    EXPECT_EQ(countAt(drawn, -4), 1);
+    EXPECT_EQ(countAt(drawn, -131), 1);
+    for (size_t i = 1; i < drawn.size(); ++i)
+        ASSERT_LT(drawn[i - 1].frequencyHz, drawn[i].frequencyHz) << i;
+    EXPECT_EQ(drawn.front().frequencyHz, 100000000u);
+    EXPECT_EQ(drawn.back().frequencyHz, 100000000u + 999999u * 10u);
+}
