@@ -114,10 +114,10 @@ bool SpectrumReceiver::renderChart(const SpectrumMeasurement &measurement, Spect
         ChartWindow window;
         return draw(window);
     }
-    if (!m_chartWindow)
-        m_chartWindow = std::make_unique<ChartWindow>();
-    const bool saved = draw(*m_chartWindow);
-    if (m_showsChartWindow && m_chartWindow->isHidden())
-        m_chartWindow->show();
+    if (!chartWindow)
+        chartWindow = std::make_unique<ChartWindow>();
+    const bool saved = draw(*chartWindow);
+    if (m_showsChartWindow && chartWindow->isHidden())
+        chartWindow->show();
     return saved;
 }

@@ -31,7 +31,7 @@ public:
     ~SpectrumReceiver() override;
 
     // The window of the live measurements; null before the first is written.
-    ChartWindow *chartWindow() const { return m_chartWindow.get(); }
+    ChartWindow *liveChartWindow() const { return chartWindow.get(); }
     // Headless: the live charts are drawn and saved, the window is never shown.
     void keepChartWindowHidden() { m_showsChartWindow = false; }
 
@@ -59,7 +59,7 @@ private:
     QString directory;
     QString prefix = QStringLiteral("startup");
     QString satelliteName;
-    std::unique_ptr<ChartWindow> m_chartWindow;
+    std::unique_ptr<ChartWindow> chartWindow;
     bool m_showsChartWindow = true;
     SpectrumAssembly m_assembly;
 };

@@ -124,7 +124,7 @@ struct Station
 
     QLineSeries *liveSeries() const
     {
-        QChart *chart = receiver.chartWindow()->chart();
+        QChart *chart = receiver.liveChartWindow()->chart();
         return qobject_cast<QLineSeries *>(chart->series().value(0));
     }
 };
@@ -162,7 +162,7 @@ private slots:
             QVERIFY2(integers.match(line).hasMatch(), qPrintable(line));
         checkChartPicture(s.png());
 
-        ChartWindow *window = s.receiver.chartWindow();
+        ChartWindow *window = s.receiver.liveChartWindow();
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("TARN-1: Spectrum analysis"));
         QCOMPARE(window->chart()->title(),
@@ -192,7 +192,7 @@ private slots:
         s.receiver.timeOut();
         QCOMPARE(s.saved.count(), 1);
         QCOMPARE(pointLines(s.csv()).size(), 448);
-        QChart *chart = s.receiver.chartWindow()->chart();
+        QChart *chart = s.receiver.liveChartWindow()->chart();
         QVERIFY(chart->title().startsWith(QLatin1String("INCOMPLETE! 460000000 - 464291200")));
         QCOMPARE(chart->titleBrush().color(), QColor(Qt::darkRed));
         s.receiver.timeOut();
@@ -203,7 +203,7 @@ private slots:
     {
         Station s;
         s.receive(parts(measurement()), {0, 1, 2});
-        QChart *live = s.receiver.chartWindow()->chart();
+        QChart *live = s.receiver.liveChartWindow()->chart();
         const QString liveTitle = live->title();
 
         s.receiver.newSpectrumFile(QByteArray::fromHex("0002ff"), measuredAt + 3600, 7, 100000000,
@@ -213,7 +213,7 @@ private slots:
                                                  "Frequency;Amplitude", "100000000;-131",
                                                  "100001000;-130", "100002000;-4"}));
         checkChartPicture(s.png());
-        QCOMPARE(s.receiver.chartWindow()->chart(), live);
+        QCOMPARE(s.receiver.liveChartWindow()->chart(), live);
         QCOMPARE(live->title(), liveTitle);
     }
 
@@ -223,17 +223,20 @@ private slots:
         s.receive(parts(measurement()), {0, 1, 2});
         checkChartPicture(s.png());
         QCOMPARE(s.liveSeries()->count(), 672);
-        QVERIFY(!s.receiver.chartWindow()->isVisible());
+        QVERIFY(!s.receiver.liveChartWindow()->isVisible());
     }
 
-    void aDownloadedFileOpensNoWindow()
+    // More points than a chart draws: the CSV has them all.
+    void aLargeDownloadedFileIsSavedWholeWithoutAWindow()
     {
         Station s;
-        s.receiver.newSpectrumFile(QByteArray(5000, '\x40'), measuredAt, 7, 100000000, 1000, 8);
+        s.receiver.newSpectrumFile(QByteArray(200000, '\x40'), measuredAt, 7, 100000000, 10, 8);
         QCOMPARE(s.saved.count(), 1);
-        QCOMPARE(pointLines(s.csv()).size(), 5000);
+        const QStringList points = pointLines(s.csv());
+        QCOMPARE(points.size(), 200000);
+        QCOMPARE(points.last(), QStringLiteral("101999990;-99"));
         checkChartPicture(s.png());
-        QCOMPARE(s.receiver.chartWindow(), nullptr);
+        QCOMPARE(s.receiver.liveChartWindow(), nullptr);
     }
 
     void titlesSayWhereTheMeasurementCameFrom_data()
