@@ -2,6 +2,7 @@
 
 #include "logger.h"
 #include "packetdecoder.h"
+#include "spectrumreceiver.h"
 
 #include <QTextStream>
 
@@ -15,6 +16,8 @@ CliDecoder::CliDecoder(const char *command, const WorkFolders &folders,
                      &Logger::changePrefix);
     QObject::connect(m_chain.decoder(), &PacketDecoder::newPacket, &m_rowWriter,
                      &PacketRowWriter::writeRow);
+    // Spectrum charts are saved as pictures only.
+    m_chain.spectrumReceiver()->keepChartWindowHidden();
     if (selectSatellite)
         selectSatellite(m_satelliteChanger);
     else
