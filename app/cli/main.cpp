@@ -10,7 +10,13 @@ namespace {
 // The commands that run the decoder save the spectrum charts, which are drawn with widgets.
 bool drawsSpectrumCharts(int argc, char *argv[])
 {
-    return argc > 1 && (std::strcmp(argv[1], "decode") == 0 || std::strcmp(argv[1], "demod") == 0);
+    if (argc < 2)
+        return false;
+    for (const char *command : {"decode", "demod", "receive"}) {
+        if (std::strcmp(argv[1], command) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace

@@ -31,7 +31,7 @@ enum Entry {
     OpenAntenna,
     AntennaSuccess,
     Beacon,
-    FileDownload,
+    FileDownloadRequest,
     Measurement,
     FileDelete,
     Custom
@@ -294,7 +294,7 @@ private slots:
                    r.setBeaconFragment(QString());
                });
         QTest::newRow("file download by ID")
-            << int(FileDownload)
+            << int(FileDownloadRequest)
             << Edits{{"useFileIdSwitch", "checked", true},  {"fileIdSpin", "value", 5},
                      {"fromStartSwitch", "checked", false}, {"offsetSpin", "value", 434},
                      {"wholeFileSwitch", "checked", false}, {"lengthSpin", "value", 2048},
@@ -309,7 +309,7 @@ private slots:
                    r.setShouldDelete(1);
                });
         QTest::newRow("file download by name")
-            << int(FileDownload)
+            << int(FileDownloadRequest)
             << Edits{{"useFileIdSwitch", "checked", false}, {"fileNameField", "text", "meas_3"}}
             << "File download: TXDR: 5000 bps, name: \"meas_3\""
             << recordBytes<UplinkFileDownloadRequestPacket>(
@@ -451,7 +451,7 @@ private slots:
         QFETCH(int, relativeTime);
         UplinkStation station;
         QSignalSpy refused(station.link, &GNDConnection::uplinkCommandRefused);
-        QQuickWindow *dialog = station.open(FileDownload);
+        QQuickWindow *dialog = station.open(FileDownloadRequest);
         QObject *timeRow = control(dialog, "downloadTimeRow");
         QVERIFY(timeRow->setProperty("timestamp", nowSeconds() + aheadSeconds));
         finish(dialog, true);

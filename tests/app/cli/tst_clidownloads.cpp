@@ -1,6 +1,6 @@
 // Files and spectra through the headless tool: the test transmitter (run as a process) sends
-// whole files and a live spectrum measurement, `tarngnd-cli decode` and `demod` write what the
-// program writes under the work folder's "downloads".
+// whole files and a live spectrum measurement, `tarngnd-cli decode`, `demod` and `receive` write
+// what the program writes under the work folder's "downloads".
 
 #include "clirun.h"
 
@@ -156,6 +156,27 @@ private slots:
                                              f.path(QStringLiteral("work"))});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(readFile(f.download(QStringLiteral("tarn1_notes.txt.satfile"))), text);
+    }
+
+    void receiveWritesTheSameFileFromAGroundStation()
+    {
+        Folder f;
+        const QByteArray text = notes(400);
+        const QString frames = framesOfNotes(f, text);
+        QVERIFY(!frames.isEmpty());
+        QProcess server;
+        server.start(QStringLiteral(TARN_GNDSTANDIN), {"--port", "0", frames});
+        QVERIFY(server.waitForReadyRead(10000));
+        const QByteArray listening = server.readLine().trimmed();
+        QVERIFY2(listening.startsWith("listening on "), listening.constData());
+
+        const CliRun run = runCli(QStringLiteral("receive"),
+                                  {"--gnd", "127.0.0.1:" + QString::fromLatin1(listening.mid(13)),
+                                   "--satellite", "tarn1", "--workdir",
+                                   f.path(QStringLiteral("work"))});
+        QVERIFY(server.waitForFinished(10000));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(readFile(f.download(QStringLiteral("tarn1_notes.satfile"))), text);
     }
 
     void theTransmitterRefusesWhatItCannotSend_data()
