@@ -18,6 +18,8 @@
 #include "sdrthread.h"
 #include "settingsholder.h"
 #include "settingsproxy.h"
+#include "uploadcontroller.h"
+#include "uploadsetup.h"
 #include "waterfallitem.h"
 
 #include <QCoreApplication>
@@ -84,6 +86,10 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
     m_sdrThread->start(QThread::InheritPriority);
     QObject::connect(m_satelliteChanger.get(), &SatelliteChanger::newBaseFrequency,
                      m_sdrThread.get(), &SDRThread::newBaseFrequencySlot);
+
+    m_uploader = createUploadController(m_folders, uploadNetworkSettingsFromEnvironment());
+    QObject::connect(m_decoderChain->decoder(), &PacketDecoder::newPacketMinimal, m_uploader.get(),
+                     &UploadController::newPacket);
     publishObjects();
 }
 
@@ -114,6 +120,7 @@ void ObjectGraph::publishObjects()
     context->setContextProperty(QStringLiteral("packetTableModel"), m_packetTableModel);
     context->setContextProperty(QStringLiteral("packetDecoder"), m_decoderChain->decoder());
     context->setContextProperty(QStringLiteral("sdrThread"), m_sdrThread.get());
+    context->setContextProperty(QStringLiteral("uploader"), m_uploader.get());
     context->setContextProperty(QStringLiteral("messageProxy"), &MessageProxy::instance());
     context->setContextProperty(QStringLiteral("deviceDiscovery"), m_deviceDiscovery.get());
     context->setContextProperty(QStringLiteral("contactEmail"),

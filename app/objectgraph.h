@@ -19,6 +19,7 @@ class SDRThread;
 class SdrBackend;
 class SettingsHolder;
 class SettingsProxy;
+class UploadController;
 class WaterfallItem;
 namespace t1obc {
 class PacketHelper;
@@ -64,6 +65,7 @@ private:
     PacketTableModel *m_packetTableModel = nullptr; // owned by the application object
     std::unique_ptr<DecoderChain> m_decoderChain;
     std::unique_ptr<SDRThread> m_sdrThread; // stops its thread as it is destroyed
+    std::unique_ptr<UploadController> m_uploader;
     std::unique_ptr<AudioInDemodulatorThread> m_audioDemodulatorThread; // likewise
     QPointer<WaterfallItem> m_waterfall; // in the user interface; its sampler feeds the thread
 };

@@ -35,6 +35,7 @@ ScrollView {
         settingsHolder.mnpae = packetsAtBottom.checked
         settingsHolder.mssoe = saveSettingsOnExit
         settingsHolder.msatidx = satelliteCombo.currentIndex
+        uploadGroup.save()
         return settingsHandler.saveSettings()
     }
 
@@ -178,6 +179,12 @@ ScrollView {
                     onActivated: settingsPage.selectSatellite(index)
                 }
             }
+        }
+
+        UploadGroup {
+            id: uploadGroup
+            page: settingsPage
+            Layout.fillWidth: true
         }
     }
 }
