@@ -3,6 +3,7 @@
 #include "buildsettings.h"
 #include "decodecommand.h"
 #include "demodcommand.h"
+#include "uploadcommand.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -24,7 +25,8 @@ QString usageText()
                           "  --version    show the version and exit\n"
                           "\n"
                           "Commands:\n")
-        + QLatin1String(decodeUsageText()) + QLatin1String(demodUsageText());
+        + QLatin1String(decodeUsageText()) + QLatin1String(demodUsageText())
+        + uploadUsageText();
 }
 
 } // namespace
@@ -52,6 +54,8 @@ int runCommandLineTool(const QStringList &arguments)
         return runDecodeCommand(args.mid(1));
     if (command == QLatin1String("demod"))
         return runDemodCommand(args.mid(1));
+    if (command == QLatin1String("upload"))
+        return runUploadCommand(args.mid(1));
     err << "tarngnd-cli: unknown command or option \"" << command << "\"\n\n" << usageText();
     return exitUsage;
 }
