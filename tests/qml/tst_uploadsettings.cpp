@@ -36,15 +36,14 @@ QList<int> bulkSizes(const CommunityServer &server)
     return sizes;
 }
 
-// The program's window with the upload client pointed at the stand-in server (its queue in the
-// server's scratch folder), tall enough to show the whole settings page.
-struct UploadStation
+// The upload client the window is given: on the stand-in server, its queue in the server's scratch
+// folder.
+struct StandInUploader
 {
     StandInServer standIn;
     std::unique_ptr<UploadController> uploader;
-    std::unique_ptr<Station> station;
 
-    explicit UploadStation(const QVariantMap &storedSettings = {}, int timeoutMs = 7000)
+    explicit StandInUploader(int timeoutMs)
     {
         if (!standIn.start())
             return;
@@ -54,39 +53,22 @@ struct UploadStation
         uploader = std::make_unique<UploadController>(standIn.server.apiBase(),
                                                       standIn.dir.path() + "/", "upload_queue.txt",
                                                       "rejected_packets.txt", nullptr, network);
-        station = std::make_unique<Station>(storedSettings,
-                                            QMap<QString, QObject *>{{"uploader", uploader.get()}});
-        if (station->window)
-            station->window->setHeight(2000);
     }
-    ~UploadStation()
+};
+
+// The program's window on that upload client, tall enough to show the whole settings page. The
+// window goes before the client it shows.
+struct UploadStation : StandInUploader, Station
+{
+    explicit UploadStation(const QVariantMap &storedSettings = {}, int timeoutMs = 7000)
+        : StandInUploader(timeoutMs), Station(storedSettings, {{"uploader", uploader.get()}})
     {
-        station.reset(); // the window before the object it shows
+        if (window)
+            window->setHeight(2000);
     }
 
-    // Shown: a click before then reaches nothing.
-    bool ready() { return station && station->window && QTest::qWaitForWindowExposed(station->window); }
-    QQuickItem *item(const char *name) { return station->find<QQuickItem>(name); }
-    QVariant value(const char *name, const char *property)
-    {
-        return item(name)->property(property);
-    }
-    void set(const char *name, const char *property, const QVariant &value)
-    {
-        QVERIFY(item(name)->setProperty(property, value));
-    }
-    void click(const char *name)
-    {
-        QQuickItem *target = item(name);
-        QVERIFY(target);
-        QVERIFY2(target->isEnabled(), name);
-        // Laid out in the tall window: the group is in view, below the others.
-        QTRY_VERIFY2(target->mapToScene({0, 0}).y() > 100 &&
-                         centreOf(target).y() < station->window->height(),
-                     name);
-        QTest::mouseClick(station->window, Qt::LeftButton, {}, centreOf(target));
-    }
-    QObject *dialog() { return station->find("settingsErrorDialog"); }
+    bool ready() const { return uploader && window; }
+    QObject *dialog() { return find("settingsErrorDialog"); }
     QString footer(const char *name) { return value(name, "text").toString(); }
 
     void typeCredentials(const QString &username, const QString &password)
@@ -119,12 +101,8 @@ class UploadSettingsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QCoreApplication::setOrganizationName(QStringLiteral("TARN-1 Team"));
-        QCoreApplication::setApplicationName(QStringLiteral("TARNGNDAPP"));
-        Logger::instance().setLogDir(QString());
-    }
+    // Log files go to each test's working directory.
+    void initTestCase() { Logger::instance().setLogDir(QString()); }
 
     void groupStartsLoggedOutAndAsksForAPassword()
     {
@@ -307,7 +285,7 @@ private slots:
         upload.typeCredentials(StandInServer::username, QString::fromUtf8(StandInServer::password));
         upload.click("uploadLoginButton");
         QTRY_VERIFY(upload.uploader->uploading());
-        upload.station->window->close();
+        upload.window->close();
         QTRY_VERIFY(!upload.uploader->loggedIn());
     }
 
@@ -322,7 +300,7 @@ private slots:
         upload.typeCredentials(QStringLiteral(" station-9 "), QStringLiteral("hunter2-secret"));
         upload.set("automaticUploadSpin", "value", 12);
         QVariant saved;
-        QMetaObject::invokeMethod(upload.station->find("settingsPage"), "saveSettings",
+        QMetaObject::invokeMethod(upload.find("settingsPage"), "saveSettings",
                                   Q_RETURN_ARG(QVariant, saved));
         QVERIFY(saved.toBool());
         QSettings store;
@@ -340,9 +318,9 @@ private slots:
         QVERIFY(station.window);
         QObject *decoder = station.contextObject("packetDecoder");
         auto *uploader = station.contextObject<UploadController>("uploader");
-        QCOMPARE(station.find<QObject>("pendingPacketsLabel")->property("text").toString(),
+        QCOMPARE(station.value("pendingPacketsLabel", "text").toString(),
                  QStringLiteral("Pending packets: 0"));
-        QCOMPARE(station.find<QObject>("uploadErrorsLabel")->property("text").toString(),
+        QCOMPARE(station.value("uploadErrorsLabel", "text").toString(),
                  QStringLiteral("Recent upload errors: 0"));
         const QByteArray received = DownlinkFrames::packet(3, 128, 1);
         const QByteArray typed = DownlinkFrames::packet(3, 128, 2);
@@ -351,7 +329,7 @@ private slots:
         QMetaObject::invokeMethod(decoder, "manualPacketInput", Q_ARG(QString, "GNDConnection"),
                                   Q_ARG(QString, QString::fromLatin1(received.toHex().toUpper())));
         QTRY_COMPARE(uploader->remainingPackets(), 1);
-        QCOMPARE(station.find<QObject>("pendingPacketsLabel")->property("text").toString(),
+        QCOMPARE(station.value("pendingPacketsLabel", "text").toString(),
                  QStringLiteral("Pending packets: 1"));
         const QDir pending(station.dir.filePath("pending_uploads"));
         const QStringList files = pending.entryList({"*_upload_queue.txt"}, QDir::Files);

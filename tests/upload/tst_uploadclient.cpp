@@ -51,27 +51,28 @@ QByteArray queueLines(int first, int last, const char *key = "tarn1")
     return lines;
 }
 
-// The upload client on a scratch pending folder, talking to the stand-in server and trusting its
-// certificate authority.
-struct Client
+// The stand-in server and an upload client on a scratch pending folder.
+struct Session
 {
+    StandInServer standIn;
+    CommunityServer &server = standIn.server;
     QTemporaryDir dir;
     QString pending = dir.path() + QLatin1Char('/');
     std::unique_ptr<UploadController> controller;
 
-    void start(const QUrl &apiBase, const UploadNetworkSettings &network)
+    // The server, and a client that trusts it (time-outs after timeoutMs) with packets 1 ..
+    // queued waiting, logged in when asked.
+    bool start(int queued = 0, bool loggedIn = false, int timeoutMs = 7000);
+    // The server, and a client on these network settings.
+    bool startWith(const UploadNetworkSettings &network)
     {
-        controller = std::make_unique<UploadController>(apiBase, pending, "upload_queue.txt",
-                                                        "rejected_packets.txt", nullptr, network);
+        if (!standIn.start())
+            return false;
+        controller =
+            std::make_unique<UploadController>(server.apiBase(), pending, "upload_queue.txt",
+                                               "rejected_packets.txt", nullptr, network);
+        return true;
     }
-    Client(StandInServer &standIn, int timeoutMs = 7000)
-    {
-        UploadNetworkSettings network;
-        network.extraCaCertificates = standIn.authority.caCertificates();
-        network.replyTimeoutMs = timeoutMs;
-        start(standIn.server.apiBase(), network);
-    }
-    Client(const QUrl &apiBase, const UploadNetworkSettings &network) { start(apiBase, network); }
 
     UploadController *operator->() { return controller.get(); }
 
@@ -88,25 +89,35 @@ struct Client
     QByteArray rejectedFile() const { return readAll(pending + "rejected_packets.txt"); }
 };
 
-bool queuePackets(Client &client, int first, int last, Satellite satellite = Satellite::TARN1)
+bool queuePackets(Session &session, int first, int last, Satellite satellite = Satellite::TARN1)
 {
     for (int i = first; i <= last; ++i)
-        client->newPacket(packet(i), satellite);
-    const int expected = client->remainingPackets() + last - first + 1;
-    return QTest::qWaitFor([&] { return client->remainingPackets() == expected; }, 5000);
+        session->newPacket(packet(i), satellite);
+    const int expected = session->remainingPackets() + last - first + 1;
+    return QTest::qWaitFor([&] { return session->remainingPackets() == expected; }, 5000);
 }
 
-bool logIn(Client &client, const char *password = StandInServer::password)
+bool logIn(Session &session)
 {
-    client->login(QString::fromUtf8(StandInServer::username), QString::fromUtf8(password));
-    return QTest::qWaitFor([&] { return client->loggedIn(); }, 10000);
+    session->login(QString::fromUtf8(StandInServer::username),
+                   QString::fromUtf8(StandInServer::password));
+    return QTest::qWaitFor([&] { return session->loggedIn(); }, 10000);
+}
+
+bool Session::start(int queued, bool loggedIn, int timeoutMs)
+{
+    UploadNetworkSettings network;
+    network.extraCaCertificates = standIn.authority.caCertificates();
+    network.replyTimeoutMs = timeoutMs;
+    return startWith(network) && (queued == 0 || queuePackets(*this, 1, queued)) &&
+           (!loggedIn || logIn(*this));
 }
 
 // Calls upload() and waits until the bulk request has ended (the busy flag has risen and fallen).
-bool uploadOnce(Client &client)
+bool uploadOnce(Session &session)
 {
-    QSignalSpy busy(client.controller.get(), &UploadController::isCurrentlyUploadingChanged);
-    client->upload();
+    QSignalSpy busy(session.controller.get(), &UploadController::isCurrentlyUploadingChanged);
+    session->upload();
     return QTest::qWaitFor([&] { return busy.count() == 2; }, 10000);
 }
 
@@ -137,18 +148,17 @@ private slots:
 
     void loginPostsTheCredentialsAndLogsIn()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        Client client(standIn);
-        QSignalSpy loggingIn(client.controller.get(),
+        Session session;
+        QVERIFY(session.start());
+        QSignalSpy loggingIn(session.controller.get(),
                              &UploadController::isCurrentlyLoggingInChanged);
-        QVERIFY(logIn(client));
+        QVERIFY(logIn(session));
         QCOMPARE(loggingIn.count(), 2);
-        QVERIFY(!client->loggingIn());
-        QCOMPARE(client->recentErrors(), 0);
+        QVERIFY(!session->loggingIn());
+        QCOMPARE(session->recentErrors(), 0);
 
-        QCOMPARE(standIn.server.requests().size(), 1);
-        const CommunityServer::Request request = standIn.server.requests().first();
+        QCOMPARE(session.server.requests().size(), 1);
+        const CommunityServer::Request request = session.server.requests().first();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.path, QByteArray("/api/tokens"));
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
@@ -162,127 +172,115 @@ private slots:
 
     void anEmptyUserNameSendsNothing()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        Client client(standIn);
-        QSignalSpy loggingIn(client.controller.get(),
+        Session session;
+        QVERIFY(session.start());
+        QSignalSpy loggingIn(session.controller.get(),
                              &UploadController::isCurrentlyLoggingInChanged);
-        client->login(QString(), QString::fromUtf8(StandInServer::password));
-        QVERIFY(logIn(client));
+        session->login(QString(), QString::fromUtf8(StandInServer::password));
+        QVERIFY(logIn(session));
         // Only the second login reached the server.
-        QCOMPARE(standIn.server.requests().size(), 1);
+        QCOMPARE(session.server.requests().size(), 1);
         QCOMPARE(loggingIn.count(), 2);
     }
 
     void uploadBeforeLoginSendsNothing()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        Client client(standIn);
-        QVERIFY(queuePackets(client, 1, 3));
-        QSignalSpy busy(client.controller.get(), &UploadController::isCurrentlyUploadingChanged);
-        client->upload();
-        emit client->uploadInWorker(); // past the controller's own check, to the worker
-        QVERIFY(logIn(client));        // handled after the uploads: they would have shown by now
+        Session session;
+        QVERIFY(session.start(3));
+        QSignalSpy busy(session.controller.get(), &UploadController::isCurrentlyUploadingChanged);
+        session->upload();
+        emit session->uploadInWorker(); // past the controller's own check, to the worker
+        QVERIFY(logIn(session));        // handled after the uploads: they would have shown by now
         QCOMPARE(busy.count(), 0);
-        QVERIFY(uploadOnce(client));
-        QCOMPARE(standIn.server.requests(Endpoint::Bulk).size(), 1);
-        QCOMPARE(packetsOf(standIn.server.acceptedPackets()), packets(1, 3));
+        QVERIFY(uploadOnce(session));
+        QCOMPARE(session.server.requests(Endpoint::Bulk).size(), 1);
+        QCOMPARE(packetsOf(session.server.acceptedPackets()), packets(1, 3));
     }
 
     void bulkRequestCarriesTheHeadOfTheQueueByteForByte()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        Client client(standIn);
-        client->newPacket(packet(1), Satellite::TARN1);
-        client->newPacket(packet(2), Satellite::TARNP);
-        client->newPacket(packet(3), Satellite::HUX1);
-        QTRY_COMPARE(client->remainingPackets(), 3);
-        QVERIFY(logIn(client));
-        QVERIFY(uploadOnce(client));
+        Session session;
+        QVERIFY(session.start());
+        session->newPacket(packet(1), Satellite::TARN1);
+        session->newPacket(packet(2), Satellite::TARNP);
+        session->newPacket(packet(3), Satellite::HUX1);
+        QTRY_COMPARE(session->remainingPackets(), 3);
+        QVERIFY(logIn(session));
+        QVERIFY(uploadOnce(session));
 
-        const CommunityServer::Request request = standIn.server.requests(Endpoint::Bulk).first();
+        const CommunityServer::Request request = session.server.requests(Endpoint::Bulk).first();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.path, QByteArray("/api/packets/bulk"));
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(request.header("Authorization"),
-                 "Bearer " + standIn.server.issuedTokens().first().toLatin1());
+                 "Bearer " + session.server.issuedTokens().first().toLatin1());
         QCOMPARE(request.body, QByteArray("{\"packets\":[{\"packet\":\"") + packet(1).toLatin1() +
                                    "\",\"satellite\":\"tarn1\"},{\"packet\":\"" +
                                    packet(2).toLatin1() +
                                    "\",\"satellite\":\"tarnp\"},{\"packet\":\"" +
                                    packet(3).toLatin1() + "\",\"satellite\":\"hux1\"}]}");
-        QCOMPARE(client->remainingPackets(), 0);
-        QCOMPARE(client.queueFile(), QByteArray());
+        QCOMPARE(session->remainingPackets(), 0);
+        QCOMPARE(session.queueFile(), QByteArray());
     }
 
     void aBacklogGoesInBatchesOfTwenty()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        Client client(standIn);
-        QVERIFY(queuePackets(client, 1, 45));
-        QVERIFY(logIn(client));
+        Session session;
+        QVERIFY(session.start(45, true));
         const QList<int> remainingAfter{25, 5, 0};
         for (int batch = 0; batch < 3; ++batch) {
-            QVERIFY(uploadOnce(client));
-            QCOMPARE(client->remainingPackets(), remainingAfter[batch]);
-            QCOMPARE(client.queueFile(), queueLines(46 - remainingAfter[batch], 45));
+            QVERIFY(uploadOnce(session));
+            QCOMPARE(session->remainingPackets(), remainingAfter[batch]);
+            QCOMPARE(session.queueFile(), queueLines(46 - remainingAfter[batch], 45));
         }
         QList<int> sizes;
-        for (const auto &request : standIn.server.requests(Endpoint::Bulk))
+        for (const auto &request : session.server.requests(Endpoint::Bulk))
             sizes << QJsonDocument::fromJson(request.body)["packets"].toArray().size();
         QCOMPARE(sizes, (QList<int>{20, 20, 5}));
-        QCOMPARE(packetsOf(standIn.server.acceptedPackets()), packets(1, 45));
+        QCOMPARE(packetsOf(session.server.acceptedPackets()), packets(1, 45));
         // Nothing left: a further call sends nothing.
-        QSignalSpy busy(client.controller.get(), &UploadController::isCurrentlyUploadingChanged);
-        client->upload();
-        client->logout(); // handled after the upload: it would have shown by now
-        QTRY_VERIFY(!client->loggedIn());
+        QSignalSpy busy(session.controller.get(), &UploadController::isCurrentlyUploadingChanged);
+        session->upload();
+        session->logout(); // handled after the upload: it would have shown by now
+        QTRY_VERIFY(!session->loggedIn());
         QCOMPARE(busy.count(), 0);
     }
 
     void noSecondBulkRequestWhileOneIsOutstanding()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        standIn.server.setAnswer(Endpoint::Bulk, Answer::Normal, 300);
-        Client client(standIn);
-        QVERIFY(queuePackets(client, 1, 30));
-        QVERIFY(logIn(client));
-        QSignalSpy busy(client.controller.get(), &UploadController::isCurrentlyUploadingChanged);
-        client->upload();
-        QTRY_COMPARE(standIn.server.requests(Endpoint::Bulk).size(), 1);
-        client->upload();
-        emit client->uploadInWorker(); // past the controller's own check, to the worker
+        Session session;
+        QVERIFY(session.start(30, true));
+        session.server.setAnswer(Endpoint::Bulk, Answer::Normal, 300);
+        QSignalSpy busy(session.controller.get(), &UploadController::isCurrentlyUploadingChanged);
+        session->upload();
+        QTRY_COMPARE(session.server.requests(Endpoint::Bulk).size(), 1);
+        session->upload();
+        emit session->uploadInWorker(); // past the controller's own check, to the worker
         QTRY_COMPARE(busy.count(), 2);
-        QCOMPARE(standIn.server.requests(Endpoint::Bulk).size(), 1);
-        QCOMPARE(client->remainingPackets(), 10);
+        QCOMPARE(session.server.requests(Endpoint::Bulk).size(), 1);
+        QCOMPARE(session->remainingPackets(), 10);
     }
 
     void packetsWithoutASatelliteAreNotQueued()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        Client client(standIn);
-        QSignalSpy remaining(client.controller.get(), &UploadController::remainingChanged);
-        client->newPacket(packet(1), Satellite::UNSET);
-        client->newPacket(packet(2), Satellite::HUX1);
-        QTRY_COMPARE(client->remainingPackets(), 1);
+        Session session;
+        QVERIFY(session.start());
+        QSignalSpy remaining(session.controller.get(), &UploadController::remainingChanged);
+        session->newPacket(packet(1), Satellite::UNSET);
+        session->newPacket(packet(2), Satellite::HUX1);
+        QTRY_COMPARE(session->remainingPackets(), 1);
         QCOMPARE(remaining.count(), 1);
-        QCOMPARE(client.queueFile(), queueLines(2, 2, "hux1"));
+        QCOMPARE(session.queueFile(), queueLines(2, 2, "hux1"));
     }
 
     void eachNewPacketRewritesThisRunsQueueFile()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        Client client(standIn);
-        QVERIFY(client.queueFiles().isEmpty());
+        Session session;
+        QVERIFY(session.start());
+        QVERIFY(session.queueFiles().isEmpty());
         for (int i = 1; i <= 3; ++i) {
-            QVERIFY(queuePackets(client, i, i, Satellite::TARNP));
-            QCOMPARE(client.queueFile(), queueLines(1, i, "tarnp"));
+            QVERIFY(queuePackets(session, i, i, Satellite::TARNP));
+            QCOMPARE(session.queueFile(), queueLines(1, i, "tarnp"));
         }
     }
 
@@ -309,61 +307,51 @@ private slots:
 
     void packetsHandedOverBeforeTheEndAreInTheFile()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        Client client(standIn);
+        Session session;
+        QVERIFY(session.start());
         for (int i = 1; i <= 200; ++i)
-            client->newPacket(packet(i), Satellite::TARN1);
-        client.controller.reset();
-        QCOMPARE(client.queueFile(), queueLines(1, 200));
+            session->newPacket(packet(i), Satellite::TARN1);
+        session.controller.reset();
+        QCOMPARE(session.queueFile(), queueLines(1, 200));
     }
 
     void aRefusedPacketGoesToTheRejectedFile()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        standIn.server.refusePacket(packet(2).toLatin1(), "Packet already received");
-        Client client(standIn);
-        QVERIFY(queuePackets(client, 1, 3));
-        QVERIFY(logIn(client));
-        QSignalSpy errors(client.controller.get(), &UploadController::uploadError);
-        QVERIFY(uploadOnce(client));
+        Session session;
+        QVERIFY(session.start(3, true));
+        session.server.refusePacket(packet(2).toLatin1(), "Packet already received");
+        QSignalSpy errors(session.controller.get(), &UploadController::uploadError);
+        QVERIFY(uploadOnce(session));
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.first().first().toString(), QStringLiteral("Packet already received"));
-        QCOMPARE(client.rejectedFile(), queueLines(2, 2));
-        QCOMPARE(client->remainingPackets(), 0);
-        QCOMPARE(client.queueFile(), QByteArray());
-        QCOMPARE(packetsOf(standIn.server.acceptedPackets()), (QStringList{packet(1), packet(3)}));
-        QCOMPARE(client->recentErrors(), 0);
+        QCOMPARE(session.rejectedFile(), queueLines(2, 2));
+        QCOMPARE(session->remainingPackets(), 0);
+        QCOMPARE(session.queueFile(), QByteArray());
+        QCOMPARE(packetsOf(session.server.acceptedPackets()), (QStringList{packet(1), packet(3)}));
+        QCOMPARE(session->recentErrors(), 0);
     }
 
     void aRefusedPacketStaysQueuedWhenTheRejectedFileCannotBeWritten()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        standIn.server.refusePacket(packet(1).toLatin1(), "Malformed packet");
-        Client client(standIn);
-        QVERIFY(QDir().mkpath(client.pending + "rejected_packets.txt")); // a folder: no appending
-        QVERIFY(queuePackets(client, 1, 3));
-        QVERIFY(logIn(client));
-        QVERIFY(uploadOnce(client));
-        QCOMPARE(client->remainingPackets(), 1);
-        QCOMPARE(client.queueFile(), queueLines(1, 1));
-        QCOMPARE(packetsOf(standIn.server.acceptedPackets()), packets(2, 3));
+        Session session;
+        QVERIFY(session.start(3, true));
+        session.server.refusePacket(packet(1).toLatin1(), "Malformed packet");
+        QVERIFY(QDir().mkpath(session.pending + "rejected_packets.txt")); // a folder: no appending
+        QVERIFY(uploadOnce(session));
+        QCOMPARE(session->remainingPackets(), 1);
+        QCOMPARE(session.queueFile(), queueLines(1, 1));
+        QCOMPARE(packetsOf(session.server.acceptedPackets()), packets(2, 3));
     }
 
     void resultsBeyondThePacketsSentAreIgnored()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        standIn.server.setAnswer(Endpoint::Bulk, Answer::ExtraResults);
-        Client client(standIn);
-        QVERIFY(queuePackets(client, 1, 25));
-        QVERIFY(logIn(client));
+        Session session;
+        QVERIFY(session.start(25, true));
+        session.server.setAnswer(Endpoint::Bulk, Answer::ExtraResults);
         MessageCapture capture;
-        QVERIFY(uploadOnce(client));
-        QCOMPARE(client->remainingPackets(), 5);
-        QCOMPARE(client.queueFile(), queueLines(21, 25));
+        QVERIFY(uploadOnce(session));
+        QCOMPARE(session->remainingPackets(), 5);
+        QCOMPARE(session.queueFile(), queueLines(21, 25));
         QVERIFY(capture.warnings().contains(
             "The bulk reply has 23 results for 20 packets sent; the extra ones are ignored"));
     }
@@ -415,81 +403,72 @@ private slots:
 
     void anUnauthorisedBulkRequestLogsInOnceAgain()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        Client client(standIn);
-        QVERIFY(queuePackets(client, 1, 3));
-        QVERIFY(logIn(client));
-        standIn.server.forgetTokens();
-        QSignalSpy invalid(client.controller.get(), &UploadController::invalidLoginCredentials);
-        QSignalSpy loggedIn(client.controller.get(), &UploadController::isLoggedInChanged);
-        QVERIFY(uploadOnce(client));
+        Session session;
+        QVERIFY(session.start(3, true));
+        session.server.forgetTokens();
+        QSignalSpy invalid(session.controller.get(), &UploadController::invalidLoginCredentials);
+        QSignalSpy loggedIn(session.controller.get(), &UploadController::isLoggedInChanged);
+        QVERIFY(uploadOnce(session));
         QTRY_COMPARE(loggedIn.count(), 2); // out, and in again with a new token
-        QVERIFY(client->loggedIn());
-        QCOMPARE(standIn.server.requests(Endpoint::Tokens).size(), 2);
-        QCOMPARE(standIn.server.requests(Endpoint::Tokens).last().header("Authorization"),
-                 standIn.server.requests(Endpoint::Tokens).first().header("Authorization"));
+        QVERIFY(session->loggedIn());
+        QCOMPARE(session.server.requests(Endpoint::Tokens).size(), 2);
+        QCOMPARE(session.server.requests(Endpoint::Tokens).last().header("Authorization"),
+                 session.server.requests(Endpoint::Tokens).first().header("Authorization"));
         QCOMPARE(invalid.count(), 0);
-        QCOMPARE(client->recentErrors(), 0);
-        QCOMPARE(client->remainingPackets(), 3);
-        QVERIFY(uploadOnce(client));
-        QCOMPARE(client->remainingPackets(), 0);
+        QCOMPARE(session->recentErrors(), 0);
+        QCOMPARE(session->remainingPackets(), 3);
+        QVERIFY(uploadOnce(session));
+        QCOMPARE(session->remainingPackets(), 0);
     }
 
     void aSecondUnauthorisedBulkRequestEndsTheSession()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        standIn.server.setAnswer(Endpoint::Bulk, Answer::Unauthorized);
-        Client client(standIn);
-        QVERIFY(queuePackets(client, 1, 3));
-        QVERIFY(logIn(client));
-        QSignalSpy invalid(client.controller.get(), &UploadController::invalidLoginCredentials);
-        QVERIFY(uploadOnce(client));
-        QTRY_VERIFY(client->loggedIn());
+        Session session;
+        QVERIFY(session.start(3, true));
+        session.server.setAnswer(Endpoint::Bulk, Answer::Unauthorized);
+        QSignalSpy invalid(session.controller.get(), &UploadController::invalidLoginCredentials);
+        QVERIFY(uploadOnce(session));
+        QTRY_VERIFY(session->loggedIn());
         QCOMPARE(invalid.count(), 0);
-        QVERIFY(uploadOnce(client));
+        QVERIFY(uploadOnce(session));
         QCOMPARE(invalid.count(), 1);
-        QVERIFY(!client->loggedIn());
-        QCOMPARE(client->recentErrors(), 1);
-        QCOMPARE(standIn.server.requests(Endpoint::Tokens).size(), 2);
-        QCOMPARE(standIn.server.requests(Endpoint::Bulk).size(), 2);
-        QCOMPARE(client.queueFile(), queueLines(1, 3));
+        QVERIFY(!session->loggedIn());
+        QCOMPARE(session->recentErrors(), 1);
+        QCOMPARE(session.server.requests(Endpoint::Tokens).size(), 2);
+        QCOMPARE(session.server.requests(Endpoint::Bulk).size(), 2);
+        QCOMPARE(session.queueFile(), queueLines(1, 3));
     }
 
     void anUnauthorisedLoginIsNoErrorInARow()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        Client client(standIn);
-        QSignalSpy invalid(client.controller.get(), &UploadController::invalidLoginCredentials);
-        QSignalSpy errors(client.controller.get(), &UploadController::uploadError);
-        client->login(QString::fromUtf8(StandInServer::username), "wrong password");
+        Session session;
+        QVERIFY(session.start());
+        QSignalSpy invalid(session.controller.get(), &UploadController::invalidLoginCredentials);
+        QSignalSpy errors(session.controller.get(), &UploadController::uploadError);
+        session->login(QString::fromUtf8(StandInServer::username), "wrong password");
         QTRY_COMPARE(invalid.count(), 1);
-        QTRY_VERIFY(!client->loggingIn());
-        QVERIFY(!client->loggedIn());
-        QCOMPARE(client->recentErrors(), 0);
+        QTRY_VERIFY(!session->loggingIn());
+        QVERIFY(!session->loggedIn());
+        QCOMPARE(session->recentErrors(), 0);
         QCOMPARE(errors.count(), 0);
     }
 
     void onlyASuccessfulBulkReplyResetsErrorsInARow()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        standIn.server.queueAnswer(Endpoint::Tokens, Answer::WithoutKey);
-        standIn.server.queueAnswer(Endpoint::Tokens, Answer::NotAnObject);
-        Client client(standIn);
-        QVERIFY(queuePackets(client, 1, 1));
+        Session session;
+        QVERIFY(session.start(1));
+        session.server.queueAnswer(Endpoint::Tokens, Answer::WithoutKey);
+        session.server.queueAnswer(Endpoint::Tokens, Answer::NotAnObject);
         for (int failed = 1; failed <= 2; ++failed) {
-            client->login(QString::fromUtf8(StandInServer::username),
-                          QString::fromUtf8(StandInServer::password));
-            QTRY_COMPARE(client->recentErrors(), failed);
-            QTRY_VERIFY(!client->loggingIn());
+            session->login(QString::fromUtf8(StandInServer::username),
+                           QString::fromUtf8(StandInServer::password));
+            QTRY_COMPARE(session->recentErrors(), failed);
+            QTRY_VERIFY(!session->loggingIn());
         }
-        QVERIFY(logIn(client));
-        QCOMPARE(client->recentErrors(), 2);
-        QVERIFY(uploadOnce(client));
-        QCOMPARE(client->recentErrors(), 0);
+        QVERIFY(logIn(session));
+        QCOMPARE(session->recentErrors(), 2);
+        QVERIFY(uploadOnce(session));
+        QCOMPARE(session->recentErrors(), 0);
     }
 
     void unreadableLoginRepliesFailTheLogin_data()
@@ -513,17 +492,16 @@ private slots:
     {
         QFETCH(Answer, answer);
         QFETCH(QStringList, warnings);
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        standIn.server.setAnswer(Endpoint::Tokens, answer);
-        Client client(standIn);
-        QSignalSpy errors(client.controller.get(), &UploadController::uploadError);
+        Session session;
+        QVERIFY(session.start());
+        session.server.setAnswer(Endpoint::Tokens, answer);
+        QSignalSpy errors(session.controller.get(), &UploadController::uploadError);
         MessageCapture capture;
-        client->login(QString::fromUtf8(StandInServer::username),
-                      QString::fromUtf8(StandInServer::password));
-        QTRY_COMPARE(client->recentErrors(), 1);
-        QTRY_VERIFY(!client->loggingIn());
-        QVERIFY(!client->loggedIn());
+        session->login(QString::fromUtf8(StandInServer::username),
+                       QString::fromUtf8(StandInServer::password));
+        QTRY_COMPARE(session->recentErrors(), 1);
+        QTRY_VERIFY(!session->loggingIn());
+        QVERIFY(!session->loggedIn());
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.first().first().toString(), parsingError);
         QCOMPARE(capture.warnings(), warnings);
@@ -546,29 +524,26 @@ private slots:
     {
         QFETCH(Answer, answer);
         QFETCH(QStringList, warnings);
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        standIn.server.queueAnswer(Endpoint::Bulk, answer);
-        Client client(standIn);
-        QVERIFY(queuePackets(client, 1, 3));
-        QVERIFY(logIn(client));
-        QSignalSpy errors(client.controller.get(), &UploadController::uploadError);
+        Session session;
+        QVERIFY(session.start(3, true));
+        session.server.queueAnswer(Endpoint::Bulk, answer);
+        QSignalSpy errors(session.controller.get(), &UploadController::uploadError);
         MessageCapture capture;
-        QVERIFY(uploadOnce(client));
+        QVERIFY(uploadOnce(session));
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.first().first().toString(), parsingError);
         QCOMPARE(capture.warnings(), warnings);
-        QCOMPARE(client->remainingPackets(), 3);
-        QCOMPARE(client.queueFile(), queueLines(1, 3));
-        QCOMPARE(client->recentErrors(), 0);
-        QVERIFY(client->loggedIn());
+        QCOMPARE(session->remainingPackets(), 3);
+        QCOMPARE(session.queueFile(), queueLines(1, 3));
+        QCOMPARE(session->recentErrors(), 0);
+        QVERIFY(session->loggedIn());
         // Sent again with the next upload.
-        QVERIFY(uploadOnce(client));
-        QCOMPARE(client->remainingPackets(), 0);
-        const QList<CommunityServer::Request> bulk = standIn.server.requests(Endpoint::Bulk);
+        QVERIFY(uploadOnce(session));
+        QCOMPARE(session->remainingPackets(), 0);
+        const QList<CommunityServer::Request> bulk = session.server.requests(Endpoint::Bulk);
         QCOMPARE(bulk.size(), 2);
         QCOMPARE(bulk[1].body, bulk[0].body);
-        QCOMPARE(packetsOf(standIn.server.acceptedPackets()), packets(1, 3));
+        QCOMPARE(packetsOf(session.server.acceptedPackets()), packets(1, 3));
     }
 
     void failedRequestsAreCountedAndReported_data()
@@ -599,107 +574,105 @@ private slots:
         QFETCH(QString, signalName);
         QFETCH(int, errorsInARow);
         QFETCH(QString, error);
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        Client client(standIn, 1500);
-        QVERIFY(queuePackets(client, 1, 3));
+        Session session;
+        QVERIFY(session.start(3, false, 3000));
         if (endpoint == Endpoint::Bulk)
-            QVERIFY(logIn(client));
-        standIn.server.setAnswer(endpoint, answer);
-        QSignalSpy serverDown(client.controller.get(), &UploadController::serverDown);
-        QSignalSpy timedOut(client.controller.get(), &UploadController::timedOut);
-        QSignalSpy errors(client.controller.get(), &UploadController::uploadError);
+            QVERIFY(logIn(session));
+        session.server.setAnswer(endpoint, answer);
+        QSignalSpy serverDown(session.controller.get(), &UploadController::serverDown);
+        QSignalSpy timedOut(session.controller.get(), &UploadController::timedOut);
+        QSignalSpy errors(session.controller.get(), &UploadController::uploadError);
         if (endpoint == Endpoint::Tokens)
-            client->login(QString::fromUtf8(StandInServer::username),
-                          QString::fromUtf8(StandInServer::password));
+            session->login(QString::fromUtf8(StandInServer::username),
+                           QString::fromUtf8(StandInServer::password));
         else
-            QVERIFY(uploadOnce(client));
-        QTRY_COMPARE(client->recentErrors(), errorsInARow);
-        QTRY_VERIFY(!client->loggingIn());
+            QVERIFY(uploadOnce(session));
+        QTRY_COMPARE(session->recentErrors(), errorsInARow);
+        QTRY_VERIFY(!session->loggingIn());
         QCOMPARE(serverDown.count(), signalName == "serverDown" ? 1 : 0);
         QCOMPARE(timedOut.count(), signalName == "timedOut" ? 1 : 0);
         QCOMPARE(errors.isEmpty(), error.isEmpty());
         if (!error.isEmpty())
             QCOMPARE(errors.first().first().toString(), error);
-        QCOMPARE(client->loggedIn(), endpoint == Endpoint::Bulk);
-        QCOMPARE(client->remainingPackets(), 3);
-        QCOMPARE(client.queueFile(), queueLines(1, 3));
+        QCOMPARE(session->loggedIn(), endpoint == Endpoint::Bulk);
+        QCOMPARE(session->remainingPackets(), 3);
+        QCOMPARE(session.queueFile(), queueLines(1, 3));
     }
 
     void aSlowReplyTimesOut()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        Client client(standIn, 1500);
-        QVERIFY(queuePackets(client, 1, 2));
-        QVERIFY(logIn(client));
-        standIn.server.queueAnswer(Endpoint::Bulk, Answer::Normal, 5000);
-        QSignalSpy timedOut(client.controller.get(), &UploadController::timedOut);
-        QVERIFY(uploadOnce(client));
+        Session session;
+        QVERIFY(session.start(2, true, 3000));
+        session.server.queueAnswer(Endpoint::Bulk, Answer::Normal, 10000);
+        QSignalSpy timedOut(session.controller.get(), &UploadController::timedOut);
+        QVERIFY(uploadOnce(session));
         QCOMPARE(timedOut.count(), 1);
-        QCOMPARE(client->remainingPackets(), 2);
+        QCOMPARE(session->remainingPackets(), 2);
         // The server took them, but the client never heard: they go again.
-        QVERIFY(uploadOnce(client));
-        QCOMPARE(client->remainingPackets(), 0);
-        QCOMPARE(client->recentErrors(), 0);
+        QVERIFY(uploadOnce(session));
+        QCOMPARE(session->remainingPackets(), 0);
+        QCOMPARE(session->recentErrors(), 0);
+    }
+
+    void aServerCertifiedByAnotherAuthorityIsRefusedWithNothingSent_data()
+    {
+        QTest::addColumn<bool>("trustOther");
+        QTest::newRow("trusting another authority") << true;
+        QTest::newRow("trusting the system's authorities alone") << false;
     }
 
     void aServerCertifiedByAnotherAuthorityIsRefusedWithNothingSent()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        TestCertificateAuthority other(standIn.dir.path(), "other");
+        QFETCH(bool, trustOther);
+        Session session;
+        TestCertificateAuthority other(session.dir.path(), "other");
         QVERIFY2(other.isValid(), qPrintable(other.error()));
-        for (const bool trustOther : {true, false}) {
-            UploadNetworkSettings network;
-            if (trustOther)
-                network.extraCaCertificates = other.caCertificates();
-            Client client(standIn.server.apiBase(), network);
-            QSignalSpy errors(client.controller.get(), &UploadController::uploadError);
-            const int connections = standIn.server.connectionCount();
-            client->login(QString::fromUtf8(StandInServer::username),
-                          QString::fromUtf8(StandInServer::password));
-            QTRY_COMPARE(client->recentErrors(), 1);
-            QVERIFY(!client->loggedIn());
-            QCOMPARE(errors.count(), 1);
-            QVERIFY2(errors.first().first().toString().contains("SSL", Qt::CaseInsensitive),
-                     qPrintable(errors.first().first().toString()));
-            QVERIFY(standIn.server.connectionCount() > connections);
-            QVERIFY(standIn.server.requests().isEmpty());
-        }
+        UploadNetworkSettings network;
+        if (trustOther)
+            network.extraCaCertificates = other.caCertificates();
+        QVERIFY(session.startWith(network));
+        QSignalSpy errors(session.controller.get(), &UploadController::uploadError);
+        session->login(QString::fromUtf8(StandInServer::username),
+                       QString::fromUtf8(StandInServer::password));
+        QTRY_COMPARE(session->recentErrors(), 1);
+        QVERIFY(!session->loggedIn());
+        QCOMPARE(errors.count(), 1);
+        QVERIFY2(errors.first().first().toString().contains("SSL", Qt::CaseInsensitive),
+                 qPrintable(errors.first().first().toString()));
+        QCOMPARE(session.server.connectionCount(), 1);
+        QTRY_COMPARE(session.server.failedHandshakes(), 1);
+        QVERIFY(session.server.requests().isEmpty());
     }
 
     void secretsNeverReachTheLog()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        standIn.server.queueAnswer(Endpoint::Tokens, Answer::WithoutKey);
-        standIn.server.queueAnswer(Endpoint::Bulk, Answer::WithoutKey);
-        standIn.server.queueAnswer(Endpoint::Bulk, Answer::Unauthorized);
+        Session session;
         MessageCapture capture;
-        {
-            Client client(standIn);
-            QVERIFY(queuePackets(client, 1, 3));
-            client->login(QString::fromUtf8(StandInServer::username),
-                          QString::fromUtf8(StandInServer::password));
-            QTRY_COMPARE(client->recentErrors(), 1);
-            QVERIFY(logIn(client));
-            QVERIFY(uploadOnce(client)); // without results
-            QVERIFY(uploadOnce(client)); // 401: logs in again
-            QTRY_VERIFY(client->loggedIn());
-            QVERIFY(uploadOnce(client));
-            QCOMPARE(client->remainingPackets(), 0);
-            client->login(QString::fromUtf8(StandInServer::username), "wrong password");
-            QTRY_VERIFY(!client->loggedIn());
-        }
-        QCOMPARE(standIn.server.issuedTokens().size(), 2);
+        QVERIFY(session.start(3));
+        session.server.queueAnswer(Endpoint::Tokens, Answer::WithoutKey);
+        session.server.queueAnswer(Endpoint::Bulk, Answer::WithoutKey);
+        session.server.queueAnswer(Endpoint::Bulk, Answer::Unauthorized);
+        session->login(QString::fromUtf8(StandInServer::username),
+                       QString::fromUtf8(StandInServer::password));
+        QTRY_COMPARE(session->recentErrors(), 1);
+        QVERIFY(logIn(session));
+        QVERIFY(uploadOnce(session)); // without results
+        QVERIFY(uploadOnce(session)); // 401: logs in again
+        QTRY_VERIFY(session->loggedIn());
+        QVERIFY(uploadOnce(session));
+        QCOMPARE(session->remainingPackets(), 0);
+        session->login(QString::fromUtf8(StandInServer::username), "wrong password");
+        QTRY_VERIFY(!session->loggedIn());
+        session.controller.reset(); // everything it had to say is said
+
+        QCOMPARE(session.server.issuedTokens().size(), 2);
         const QString log = capture.messages(QtDebugMsg).join('\n') + capture.infos().join('\n') +
                             capture.warnings().join('\n');
         QVERIFY(!log.isEmpty());
         QStringList secrets{QString::fromUtf8(StandInServer::password), "wrong password",
                             "Authorization", "Basic", "Bearer"};
-        secrets += standIn.server.issuedTokens();
-        for (const auto &request : standIn.server.requests())
+        secrets += session.server.issuedTokens();
+        for (const auto &request : session.server.requests())
             secrets << QString::fromLatin1(request.header("Authorization").split(' ').last());
         for (const QString &secret : secrets)
             QVERIFY2(!log.contains(secret), qPrintable(secret));
@@ -707,19 +680,16 @@ private slots:
 
     void logoutEndsTheSession()
     {
-        StandInServer standIn;
-        QVERIFY(standIn.start());
-        Client client(standIn);
-        QVERIFY(queuePackets(client, 1, 2));
-        QVERIFY(logIn(client));
-        client->logout();
-        QTRY_VERIFY(!client->loggedIn());
-        QSignalSpy busy(client.controller.get(), &UploadController::isCurrentlyUploadingChanged);
-        emit client->uploadInWorker(); // past the controller's own check, to the worker
-        QVERIFY(logIn(client));        // handled after the upload: it would have shown by now
+        Session session;
+        QVERIFY(session.start(2, true));
+        session->logout();
+        QTRY_VERIFY(!session->loggedIn());
+        QSignalSpy busy(session.controller.get(), &UploadController::isCurrentlyUploadingChanged);
+        emit session->uploadInWorker(); // past the controller's own check, to the worker
+        QVERIFY(logIn(session));        // handled after the upload: it would have shown by now
         QCOMPARE(busy.count(), 0);
-        QCOMPARE(standIn.server.requests(Endpoint::Bulk).size(), 0);
-        QCOMPARE(standIn.server.requests(Endpoint::Tokens).size(), 2);
+        QCOMPARE(session.server.requests(Endpoint::Bulk).size(), 0);
+        QCOMPARE(session.server.requests(Endpoint::Tokens).size(), 2);
     }
 };
 

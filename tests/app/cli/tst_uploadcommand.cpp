@@ -146,6 +146,13 @@ struct Station
             list << "--ca-cert" << standIn.authority.caPath();
         return list;
     }
+    // The same without --password-file: the password comes from elsewhere.
+    QStringList argumentsWithoutPasswordFile() const
+    {
+        QStringList list = arguments();
+        const int at = list.indexOf("--password-file");
+        return list.mid(0, at) + list.mid(at + 2);
+    }
     QByteArray expectedAuthorization(const QString &password) const
     {
         return "Basic " + (QString::fromUtf8(StandInServer::username) + ':' + password)
@@ -262,10 +269,9 @@ private slots:
         QFETCH(QString, environment);
         Station station;
         QVERIFY(station.start());
-        QStringList arguments = station.arguments();
-        if (fileContents.isEmpty())
-            arguments = arguments.mid(0, 4) + arguments.mid(6);
-        else
+        const QStringList arguments =
+            fileContents.isEmpty() ? station.argumentsWithoutPasswordFile() : station.arguments();
+        if (!fileContents.isEmpty())
             QVERIFY(writeFile(station.passwordFile, fileContents));
         QProcessEnvironment variables = environmentWithoutPassword();
         if (!environment.isEmpty())
@@ -284,7 +290,7 @@ private slots:
         QVERIFY(station.start());
         QVERIFY(writeQueueFile(station.pending + "/Run1aa_upload_queue.txt", queueLines(1, 2)));
         const QStringList arguments = QStringList{QStringLiteral(TARN_CLI), "upload"} +
-                                      station.arguments().mid(0, 4) + station.arguments().mid(6);
+                                      station.argumentsWithoutPasswordFile();
         std::vector<QByteArray> argumentBytes;
         for (const QString &argument : arguments)
             argumentBytes.push_back(argument.toLocal8Bit());
@@ -365,7 +371,7 @@ private slots:
         QVERIFY(station.start());
         QStringList arguments = station.arguments();
         if (option.isEmpty()) {
-            arguments = arguments.mid(0, 4) + arguments.mid(6);
+            arguments = station.argumentsWithoutPasswordFile();
         } else {
             const QString bad = QTest::currentDataTag() == QByteArray("CA certificate not PEM")
                                     ? station.passwordFile
