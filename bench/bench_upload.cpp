@@ -19,6 +19,7 @@
 #include <QtEndian>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <memory>
@@ -36,6 +37,17 @@ double residentMiB()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.value(1).toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// CPU seconds of the whole process so far, every thread: the merge runs in the upload thread.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // A queue file of count packets as an earlier run leaves it.
@@ -147,17 +159,20 @@ BENCHMARK(BM_UploadQueueToLoopbackServer)
     ->Iterations(1);
 
 // The start-up merge of an earlier run's file of 100 000 packets: read into the queue, written
-// to this run's file, the old file deleted. rss_MiB: what the process holds more once merged.
+// to this run's file, the old file deleted. rss_MiB: what the process holds more once merged;
+// cpu_s: CPU seconds of all threads (wall time suffers on a shared machine).
 void BM_StartupMerge(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
     const QByteArray earlier = queueFile(count);
     double grownMiB = 0;
+    double cpuSeconds = 0;
     for (auto _ : state) {
         QTemporaryDir pending;
         writeFile(pending.filePath(QStringLiteral("AAAAAA_upload_queue.txt")), earlier);
         malloc_trim(0);
         const double before = residentMiB();
+        const double cpuBefore = processCpuSeconds();
         QElapsedTimer clock;
         clock.start();
         auto uploader = std::make_unique<UploadController>(
@@ -169,10 +184,12 @@ void BM_StartupMerge(benchmark::State &state)
             return;
         }
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        cpuSeconds += processCpuSeconds() - cpuBefore;
         grownMiB = std::max(grownMiB, residentMiB() - before);
         uploader.reset();
     }
     state.counters["rss_MiB"] = grownMiB;
+    state.counters["cpu_s"] = cpuSeconds / static_cast<double>(state.iterations());
     state.counters["file_MiB"] = static_cast<double>(earlier.size()) / (1 << 20);
     state.SetItemsProcessed(state.iterations() * count);
 }

@@ -107,10 +107,12 @@ void UploadWorker::loginFinished(QNetworkReply *reply)
     if (reply->error() != QNetworkReply::NoError) {
         setIsCurrentlyLoggingIn(false);
         setIsLoggedIn(false);
-        if (httpStatus(reply) == httpUnauthorized)
+        if (httpStatus(reply) == httpUnauthorized) {
+            qWarning("The community server refused the user name and password");
             emit invalidLoginCredentials();
-        else
+        } else {
             countFailure(reply);
+        }
         return;
     }
     if (!readToken(reply->readAll())) {
@@ -181,11 +183,12 @@ void UploadWorker::bulkUnauthorised()
     setIsLoggedIn(false);
     if (m_sessionFromRelogin) {
         m_sessionFromRelogin = false;
-        qWarning("The server refused the token of a new login too: logged out");
+        qWarning("The community server refused the token of the new login too: logged out");
         setErrorsInARow(errorsInARow + 1);
         emit invalidLoginCredentials();
         return;
     }
+    qInfo("The community server refused the token: logging in again");
     m_reloginPending = true;
     startLogin();
 }
