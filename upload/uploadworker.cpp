@@ -33,6 +33,16 @@ int httpStatus(const QNetworkReply *reply)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
+// Stores newValue in field and announces it, only when it differs.
+template <typename T>
+void announceChange(T &field, T newValue, void (UploadWorker::*changed)(T), UploadWorker *worker)
+{
+    if (field == newValue)
+        return;
+    field = newValue;
+    emit(worker->*changed)(newValue);
+}
+
 } // namespace
 
 UploadWorker::UploadWorker(QUrl base, QString folder, QString queueFileName,
@@ -291,40 +301,27 @@ void UploadWorker::logout()
 
 void UploadWorker::setIsCurrentlyUploading(bool newValue)
 {
-    if (isCurrentlyUploading == newValue)
-        return;
-    isCurrentlyUploading = newValue;
-    emit isCurrentlyUploadingChanged(newValue);
+    announceChange(isCurrentlyUploading, newValue, &UploadWorker::isCurrentlyUploadingChanged,
+                   this);
 }
 
 void UploadWorker::setIsLoggedIn(bool newValue)
 {
-    if (isLoggedIn == newValue)
-        return;
-    isLoggedIn = newValue;
-    emit isLoggedInChanged(newValue);
+    announceChange(isLoggedIn, newValue, &UploadWorker::isLoggedInChanged, this);
 }
 
 void UploadWorker::setIsCurrentlyLoggingIn(bool newValue)
 {
-    if (isCurrentlyLoggingIn == newValue)
-        return;
-    isCurrentlyLoggingIn = newValue;
-    emit isCurrentlyLoggingInChanged(newValue);
+    announceChange(isCurrentlyLoggingIn, newValue, &UploadWorker::isCurrentlyLoggingInChanged,
+                   this);
 }
 
 void UploadWorker::setRemaining(int newValue)
 {
-    if (remaining == newValue)
-        return;
-    remaining = newValue;
-    emit remainingChanged(newValue);
+    announceChange(remaining, newValue, &UploadWorker::remainingChanged, this);
 }
 
 void UploadWorker::setErrorsInARow(int newValue)
 {
-    if (errorsInARow == newValue)
-        return;
-    errorsInARow = newValue;
-    emit errorsInARowChanged(newValue);
+    announceChange(errorsInARow, newValue, &UploadWorker::errorsInARowChanged, this);
 }
