@@ -23,10 +23,12 @@ QList<QSslCertificate> readCaCertificates(const QStringList &paths, QString *err
 
 QSslConfiguration uploadSslConfiguration(const QList<QSslCertificate> &extraCaCertificates)
 {
+    // Read once: parsing the system's store takes a good part of a second.
+    static const QList<QSslCertificate> systemAuthorities =
+        QSslConfiguration::systemCaCertificates();
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     // Naming authorities ends the loading of the system's on demand: name those too.
     if (!extraCaCertificates.isEmpty())
-        configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() +
-                                        extraCaCertificates);
+        configuration.setCaCertificates(systemAuthorities + extraCaCertificates);
     return configuration;
 }

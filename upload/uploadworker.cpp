@@ -51,8 +51,7 @@ UploadWorker::UploadWorker(QUrl base, QString folder, QString queueFileName,
       queueFilePattern(QLatin1Char('_') + queueFileName),
       rejectedFilePath(pendingDir + rejectedFileName), username(QStringLiteral("UNSET")),
       password(QStringLiteral("UNSET")), instanceTag(randomInstanceTag()),
-      token(QStringLiteral("UNSET")), m_network(std::move(network)),
-      m_ssl(uploadSslConfiguration(m_network.extraCaCertificates))
+      token(QStringLiteral("UNSET")), m_network(std::move(network))
 {
     // Every placeholder is replaced before it could be sent: a login stores the real user name
     // and password first, and uploads wait for a received token.
@@ -103,7 +102,7 @@ void UploadWorker::startLogin()
     if (isCurrentlyLoggingIn)
         return;
     setIsCurrentlyLoggingIn(true);
-    loginReply = loginManager.post(loginRequest(apiBase, username, password, m_ssl), QByteArray());
+    loginReply = loginManager.post(loginRequest(apiBase, username, password, ssl()), QByteArray());
     limitReplySize(loginReply, m_network.replySizeLimitBytes);
     loginTimer.start(m_network.replyTimeoutMs);
 }
@@ -163,7 +162,7 @@ void UploadWorker::upload()
         return;
     setIsCurrentlyUploading(true);
     m_sentCount = qMin(queue.size(), packetsPerBulkRequest);
-    uploadReply = uploadManager.post(bulkRequest(apiBase, token, m_ssl), queue.toJson(m_sentCount));
+    uploadReply = uploadManager.post(bulkRequest(apiBase, token, ssl()), queue.toJson(m_sentCount));
     limitReplySize(uploadReply, m_network.replySizeLimitBytes);
     uploadTimer.start(m_network.replyTimeoutMs);
 }
@@ -250,6 +249,13 @@ void UploadWorker::walkResults(const QJsonArray &results, int sentCount)
     }
     rewriteQueueFile();
     setRemaining(queue.size());
+}
+
+const QSslConfiguration &UploadWorker::ssl()
+{
+    if (!m_ssl)
+        m_ssl = uploadSslConfiguration(m_network.extraCaCertificates);
+    return *m_ssl;
 }
 
 void UploadWorker::rewriteQueueFile()

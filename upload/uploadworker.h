@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <optional>
+
 class QJsonArray;
 class QNetworkReply;
 class QThread;
@@ -68,6 +70,9 @@ private:
     void readResults(const QByteArray &body, int sentCount);
     void walkResults(const QJsonArray &results, int sentCount);
     void rewriteQueueFile();
+    // Made at the first request, in the upload thread: reading the system's authorities takes a
+    // while.
+    const QSslConfiguration &ssl();
     void loginTimedOut();
     void uploadTimedOut();
 
@@ -100,7 +105,7 @@ private:
     UploadQueue queue;
 
     UploadNetworkSettings m_network;
-    QSslConfiguration m_ssl;
+    std::optional<QSslConfiguration> m_ssl;
     int m_sentCount = 0; // packets in the outstanding bulk request
     // A bulk request answered 401 gets one new login with the stored credentials; a 401 to the
     // first bulk request after that login ends the session instead of logging in again.

@@ -1,11 +1,19 @@
 #pragma once
-// The stand-in community server with a certificate authority of its own made for the test, in a
-// scratch folder, and one account.
+// The stand-in community server with a certificate authority made for the test program, a scratch
+// folder, and one account.
 
 #include "communityserver.h"
 #include "testcertificateauthority.h"
 
 #include <QTemporaryDir>
+
+// One authority for a whole test program: making one takes three runs of openssl.
+inline TestCertificateAuthority &sharedTestAuthority()
+{
+    static QTemporaryDir dir;
+    static TestCertificateAuthority authority(dir.path(), QStringLiteral("community"));
+    return authority;
+}
 
 struct StandInServer
 {
@@ -13,7 +21,7 @@ struct StandInServer
     static constexpr const char *password = "s3cr3t pässword:with colon";
 
     QTemporaryDir dir;
-    TestCertificateAuthority authority{dir.path(), QStringLiteral("community")};
+    TestCertificateAuthority &authority = sharedTestAuthority();
     CommunityServer server{authority.serverCertificate(), authority.serverKey()};
 
     // False with the reason on standard error when the certificates or the port failed.
