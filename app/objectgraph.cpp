@@ -23,6 +23,8 @@
 #include "sdrthread.h"
 #include "settingsholder.h"
 #include "settingsproxy.h"
+#include "uploadcontroller.h"
+#include "uploadsetup.h"
 #include "waterfallitem.h"
 
 #include <QCoreApplication>
@@ -113,6 +115,10 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
                      m_commandTracker.get(), &CommandTracker::newCommandSent);
     QObject::connect(m_decoderChain->decoder(), &PacketDecoder::newCommandAcknowledged,
                      m_commandTracker.get(), &CommandTracker::newCommandAcknowledged);
+
+    m_uploader = createUploadController(m_folders, uploadNetworkSettingsFromEnvironment());
+    QObject::connect(m_decoderChain->decoder(), &PacketDecoder::newPacketMinimal, m_uploader.get(),
+                     &UploadController::newPacket);
     publishObjects();
 }
 
@@ -144,6 +150,7 @@ void ObjectGraph::publishObjects()
     context->setContextProperty(QStringLiteral("packetDecoder"), m_decoderChain->decoder());
     context->setContextProperty(QStringLiteral("predicterController"), m_predicterController.get());
     context->setContextProperty(QStringLiteral("sdrThread"), m_sdrThread.get());
+    context->setContextProperty(QStringLiteral("uploader"), m_uploader.get());
     context->setContextProperty(QStringLiteral("messageProxy"), &MessageProxy::instance());
     context->setContextProperty(QStringLiteral("deviceDiscovery"), m_deviceDiscovery.get());
     context->setContextProperty(QStringLiteral("gndConnection"), m_gndConnection.get());

@@ -38,6 +38,7 @@ ScrollView {
         settingsHolder.mnpae = packetsAtBottom.checked
         settingsHolder.mssoe = saveSettingsOnExit
         settingsHolder.msatidx = satelliteCombo.currentIndex
+        uploadGroup.save()
         return settingsHandler.saveSettings()
     }
 
@@ -194,6 +195,12 @@ ScrollView {
                     onActivated: settingsPage.selectSatellite(index)
                 }
             }
+        }
+
+        UploadGroup {
+            id: uploadGroup
+            page: settingsPage
+            Layout.fillWidth: true
         }
     }
 }

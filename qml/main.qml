@@ -56,6 +56,8 @@ ApplicationWindow {
     height: Screen.desktopAvailableHeight <= 900 ? 600 : 900
 
     onClosing: function (close) {
+        if (uploader.isCurrentlyLoggingIn || uploader.isCurrentlyUploading)
+            uploader.logout()
         switch (settingsPage.saveSettingsOnExit) {
         case 0:
             settingsPage.saveSettings()
@@ -279,6 +281,10 @@ ApplicationWindow {
                 Layout.leftMargin: mainWindow.margin
                 spacing: mainWindow.margin
 
+                Label { objectName: "pendingPacketsLabel"; text: "Pending packets: " + uploader.remaining }
+                Rectangle { width: 1; height: parent.height; color: mainWindow.palette.mid }
+                Label { objectName: "uploadErrorsLabel"; text: "Recent upload errors: " + uploader.errorsInARow }
+                Rectangle { width: 1; height: parent.height; color: mainWindow.palette.mid }
                 Label { objectName: "datarateLabel"; text: "Datarate: " + mainWindow.lastDatarate }
                 Rectangle { width: 1; height: parent.height; color: mainWindow.palette.mid }
                 Label { objectName: "packetLengthLabel"; text: "Packet length: " + mainWindow.lastPacketLength }

@@ -7,6 +7,7 @@
 #include "passescommand.h"
 #include "receivecommand.h"
 #include "trackcommand.h"
+#include "uploadcommand.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -28,7 +29,8 @@ QString usageText()
                           "Commands:\n")
         + QLatin1String(decodeUsageText()) + QLatin1String(demodUsageText())
         + QLatin1String(trackUsageText()) + QLatin1String(passesUsageText())
-        + QLatin1String(receiveUsageText());
+        + QLatin1String(receiveUsageText())
+        + uploadUsageText();
 }
 
 } // namespace
@@ -62,6 +64,8 @@ int runCommandLineTool(const QStringList &arguments)
         return runPassesCommand(args.mid(1));
     if (command == QLatin1String("receive"))
         return runReceiveCommand(args.mid(1));
+    if (command == QLatin1String("upload"))
+        return runUploadCommand(args.mid(1));
     err << "tarngnd-cli: unknown command or option \"" << command << "\"\n\n" << usageText();
     return exitUsage;
 }

@@ -16,8 +16,15 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <memory>
+
+// Where a click or the pointer reaches the middle of item, in window coordinates.
+inline QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
 
 // The user interface as the program starts it, in a scratch working directory and settings
 // store. storedSettings ("Group/key" to value) are written to the store first; contextObjects
@@ -73,6 +80,24 @@ struct Station
     {
         return window->findChild<T *>(QLatin1String(name));
     }
+    // The window's items by object name: a property, a property set, a click in the middle.
+    QQuickItem *item(const char *name) { return find<QQuickItem>(name); }
+    QVariant value(const char *name, const char *property)
+    {
+        return item(name)->property(property);
+    }
+    void set(const char *name, const char *property, const QVariant &value)
+    {
+        QVERIFY(item(name)->setProperty(property, value));
+    }
+    void click(const char *name)
+    {
+        QQuickItem *target = item(name);
+        QVERIFY2(target, name);
+        // Until the window is shown a click reaches nothing.
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(target));
+    }
     template <typename T = QObject> T *contextObject(const char *name)
     {
         return qvariant_cast<T *>(graph->engine().rootContext()->contextProperty(name));
@@ -90,15 +115,12 @@ struct Station
         }
         return lines;
     }
-    SatelliteChanger *satelliteChanger() { return contextObject<SatelliteChanger>("satelliteChanger"); }
+    SatelliteChanger *satelliteChanger()
+    {
+        return contextObject<SatelliteChanger>("satelliteChanger");
+    }
     PacketTableModel *packetTable() { return contextObject<PacketTableModel>("packetTableModel"); }
 };
-
-// Where a click or the pointer reaches the middle of item, in window coordinates.
-inline QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
 
 // The item at index of a menu, tab bar or other container control.
 inline QQuickItem *itemAt(QObject *container, int index)

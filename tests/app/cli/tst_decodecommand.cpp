@@ -2,6 +2,7 @@
 
 #include "clirun.h"
 #include "decoderframes.h"
+#include "queuefiles.h"
 
 #include <QtTest>
 
@@ -81,6 +82,10 @@ private slots:
                      qPrintable(line));
         for (const char *folder : {"logs", "pending_uploads", "tle", "downloads"})
             QVERIFY(QFileInfo(work.filePath(QLatin1String(folder))).isDir());
+        // The accepted packet waits for upload as the program queues it; sync frames do not.
+        const QueueFiles queued = readQueueFiles(work.filePath(QStringLiteral("pending_uploads")));
+        QCOMPARE(queued.files, 1);
+        QCOMPARE(queued.lines, QStringList{QStringLiteral("tarnp|") + hex(packet(3, 128, 42))});
     }
 
     void manualInputFromStandardInput()
@@ -103,6 +108,9 @@ private slots:
         QCOMPARE(rows.first().value("type").toString(), QStringLiteral("Telemetry 1/4"));
         QCOMPARE(rows.first().value("satellite").toString(), QStringLiteral("TARN-1"));
         QVERIFY(!QFile::exists(work.filePath(QStringLiteral("logs/tarn1_packets.txt"))));
+        // Typed packets are not this station's receptions: nothing waits for upload.
+        QCOMPARE(readQueueFiles(work.filePath(QStringLiteral("pending_uploads"))).lines,
+                 QStringList());
     }
 
     // The decoder builds packets for a chosen satellite only; without one the tool says so.
