@@ -42,5 +42,22 @@ int main(int argc, char **argv)
         }
         std::printf("\n");
     }
+
+    std::printf("\nPackets handed to the decoder per minute of noise alone (false syncs):\n\n"
+                "| path | rate bit/s | length bytes | per minute |\n|---|---|---|---|\n");
+    const struct
+    {
+        TxOutput path;
+        const char *name;
+        int rate;
+        int length;
+    } noiseCases[] = {{TxOutput::Audio, "audio", 1250, 333},
+                      {TxOutput::Iq, "SDR", 1250, 333},
+                      {TxOutput::Iq, "SDR", 12500, 514}};
+    constexpr double noiseSeconds = 600;
+    for (const auto &n : noiseCases)
+        std::printf("| %s | %d | %d | %.1f |\n", n.name, n.rate, n.length,
+                    falsePacketsInNoise(n.path, n.rate, n.length, noiseSeconds) * 60.0 /
+                        noiseSeconds);
     return 0;
 }

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int startupResetDelayMs = 1000;
 constexpr int maxSyncBitErrors = 200;
-constexpr unsigned manualDataRateBps = 5000;
 constexpr int signatureLength = 10;
 // The data bytes every file download packet carries.
 constexpr int fragmentDataBytes = 217;
@@ -152,14 +151,18 @@ void PacketDecoder::manualPacketInput(const QString &source, const QString &pack
     const int length = packetUpperHexString.size();
     const int mode = length % 2 == 0 ? TransmissionMode::modeForCodedLength(length / 2) : -1;
     if (mode > 0) {
-        announceMode(mode, manualDataRateBps);
-        decodablePacketReceived(now(), source, packetUpperHexString);
+        if (!isPacketHex(packetUpperHexString, source, "PacketDecoder", "decodablePacketReceived"))
+            return;
+        const QDateTime timestamp = now();
+        appendToPacketsFile(timestamp, source, packetUpperHexString);
+        decodeCodedFrame(timestamp, source, mode,
+                         QByteArray::fromHex(packetUpperHexString.toLatin1()), 0, Intake::Manual);
         return;
     }
     if (!isPacketHex(packetUpperHexString, source, "manualPacketInput", "manualPacketInput"))
         return;
     processDecodedPacket(now(), source, QStringLiteral("PRE-DECODED"),
-                         QByteArray::fromHex(packetUpperHexString.toLatin1()), 0);
+                         QByteArray::fromHex(packetUpperHexString.toLatin1()), 0, Intake::Manual);
 }
 
 void PacketDecoder::changePrefix(const QString &prefix)
@@ -248,18 +251,24 @@ void PacketDecoder::takeCodedFrame(const QDateTime &timestamp, const QString &so
         qWarning("The previous processed sync-length packet was invalid");
         return;
     }
-    const QString name = TransmissionMode::encodingName(decodingMode);
-    if (frame.size() != TransmissionMode::codedLength(decodingMode)) {
+    decodeCodedFrame(timestamp, source, decodingMode, frame, rssi, Intake::Live);
+}
+
+void PacketDecoder::decodeCodedFrame(const QDateTime &timestamp, const QString &source, int mode,
+                                     const QByteArray &frame, int rssi, Intake intake)
+{
+    const QString name = TransmissionMode::encodingName(mode);
+    if (frame.size() != TransmissionMode::codedLength(mode)) {
         qWarning().noquote() << QLatin1String("Wrong packet length for ") + name + QLatin1Char(':')
                              << frame.size();
         return;
     }
-    const std::optional<QByteArray> packet = decodeFecFrame(decodingMode, frame);
+    const std::optional<QByteArray> packet = decodeFecFrame(mode, frame);
     if (!packet) {
         qWarning().noquote() << QLatin1String("Failed ") + name + QLatin1String(" decoding");
         return;
     }
-    processDecodedPacket(timestamp, source, name, *packet, rssi);
+    processDecodedPacket(timestamp, source, name, *packet, rssi, intake);
 }
 
 void PacketDecoder::announceMode(int mode, unsigned rateBps)
@@ -293,9 +302,11 @@ void PacketDecoder::syncTimedOut()
 
 void PacketDecoder::processDecodedPacket(const QDateTime &timestamp, const QString &source,
                                          const QString &encoding, const QByteArray &packet,
-                                         int rssi)
+                                         int rssi, Intake intake)
 {
-    emit stopSyncTimeoutTimer();
+    const bool live = intake == Intake::Live;
+    if (live)
+        emit stopSyncTimeoutTimer();
     const int type = packet.isEmpty() ? -1 : static_cast<unsigned char>(packet.at(0));
     if (!isDownlinkPacketType(type)) {
         qInfo("Invalid packet type");
@@ -304,7 +315,7 @@ void PacketDecoder::processDecodedPacket(const QDateTime &timestamp, const QStri
     } else if (packet.size() > downlinkPacketSize(type)) {
         qInfo("Packet was too long for its type");
     } else {
-        if (type == t1obc::DownlinkPacketType_Beacon)
+        if (live && type == t1obc::DownlinkPacketType_Beacon)
             resetToSync();
         const DownlinkRecord kind = downlinkRecord(packet, satellite);
         if (kind.accepted) {
@@ -313,12 +324,14 @@ void PacketDecoder::processDecodedPacket(const QDateTime &timestamp, const QStri
             emitPacket({timestamp, source, kind.label, encoding, packet.right(signatureLength),
                         packet, text, kind.record, rssi});
             if (kind.isLastPart) {
-                resetToSync();
+                if (live)
+                    resetToSync();
                 return;
             }
         }
     }
-    startSyncTimeout();
+    if (live)
+        startSyncTimeout();
 }
 
 void PacketDecoder::emitPacket(const Row &row)

@@ -87,6 +87,10 @@ signals:
 private:
     struct Row;
 
+    // Received packets steer the receivers and the sync time-out; typed or loaded ones are
+    // decoded and shown with their file side effects, but leave reception as it is.
+    enum class Intake { Live, Manual };
+
     // Empty, not upper-case hexadecimal or of odd length: warned about, false.
     static bool isPacketHex(const QString &hex, const QString &source, const char *receiver,
                             const char *entry);
@@ -95,12 +99,15 @@ private:
     void takeSyncFrame(const QByteArray &frame, const QString &source, int rssi);
     void takeCodedFrame(const QDateTime &timestamp, const QString &source, const QByteArray &frame,
                         int rssi);
+    void decodeCodedFrame(const QDateTime &timestamp, const QString &source, int mode,
+                          const QByteArray &frame, int rssi, Intake intake);
     void announceMode(int mode, unsigned rateBps);
     void resetToSync();
     void startSyncTimeout();
     void syncTimedOut();
     void processDecodedPacket(const QDateTime &timestamp, const QString &source,
-                              const QString &encoding, const QByteArray &packet, int rssi);
+                              const QString &encoding, const QByteArray &packet, int rssi,
+                              Intake intake);
     void emitPacket(const Row &row);
     void finishFileDownload();
     QString satelliteString() const;

@@ -25,6 +25,9 @@ void AudioInDemodulator::demodulateSlot(std::int16_t *samples, int len)
     if (samples && len > 0)
         m_feeder.push(m_demod, m_gatherer, samples, static_cast<size_t>(len), packets);
     delete[] samples;
+    if (const int64_t dropped = m_gatherer.takeDroppedCandidates(m_demod))
+        qDebug("Audio slicer: %lld sync candidates dropped, all were in use",
+               static_cast<long long>(dropped));
 
     const QString source = QStringLiteral("Audio 1250 BPS");
     for (const FskPacket &packet : packets)

@@ -187,56 +187,103 @@ FskDiscOutput discPush(FskDemod *demod, FskComplex w)
 
 namespace {
 
-void huntStep(FskDemod *demod, int bitA, int bitB)
+bool gatherableLength(int packetLength)
+{
+    return packetLength >= 1 && packetLength <= FSK_MAX_PACKET_BYTES;
+}
+
+FskCandidate *candidateStartedAt(FskDemod *demod, uint8_t phase, int64_t start)
+{
+    for (FskCandidate &candidate : demod->slicer.candidates) {
+        if (candidate.inUse && candidate.phase == phase && candidate.start == start)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+FskCandidate *freeCandidate(FskDemod *demod)
+{
+    auto &s = demod->slicer;
+    FskCandidate *oldest = nullptr;
+    for (FskCandidate &candidate : s.candidates) {
+        if (!candidate.inUse)
+            return &candidate;
+        if (!oldest || candidate.start < oldest->start)
+            oldest = &candidate;
+    }
+    s.dropped += 1;
+    s.inFlight -= 1;
+    return oldest;
+}
+
+void startCandidate(FskDemod *demod, uint8_t phase, int64_t start)
+{
+    FskCandidate *candidate = freeCandidate(demod);
+    candidate->inUse = true;
+    candidate->phase = phase;
+    candidate->start = start;
+    candidate->count = 0;
+    candidate->byte = 0;
+    demod->slicer.inFlight += 1;
+}
+
+// Every candidate takes its phase's bit; returns the one this bit completed, if any.
+FskCandidate *gatherBits(FskDemod *demod, int bitA, int bitB, int packetLength)
+{
+    FskCandidate *completed = nullptr;
+    for (FskCandidate &candidate : demod->slicer.candidates) {
+        if (!candidate.inUse)
+            continue;
+        const int bit = candidate.phase == 1 ? bitA : bitB;
+        candidate.byte = static_cast<uint8_t>((candidate.byte << 1) | bit);
+        candidate.count += 1;
+        if (candidate.count % 8 == 0)
+            candidate.bytes[candidate.count / 8 - 1] = candidate.byte;
+        if (candidate.count >= 8 * packetLength) {
+            candidate.inUse = false;
+            demod->slicer.inFlight -= 1;
+            completed = &candidate;
+        }
+    }
+    return completed;
+}
+
+void huntStep(FskDemod *demod, int bitA, int bitB, int packetLength)
 {
     auto &s = demod->slicer;
     s.regA = static_cast<uint16_t>((s.regA << 1) | bitA);
     s.regB = static_cast<uint16_t>((s.regB << 1) | bitB);
-    if (s.regA == FSK_SYNC_WORD && s.countA == 0)
-        s.mode = 1;
-    if (s.regB == FSK_SYNC_WORD && s.countB == 0 && s.mode == 0)
-        s.mode = 2;
-}
-
-// One bit of the packet being gathered on one phase; the packet ends after 8 x packetLength bits.
-int gatherBit(FskDemod *demod, int bit, int32_t &count, int bitA, int bitB, int packetLength)
-{
-    auto &s = demod->slicer;
-    s.byte = static_cast<uint8_t>((s.byte << 1) | bit);
-    count += 1;
-    const int result = count % 8 == 0 ? s.byte : -1;
-    if (count < 8 * packetLength)
-        return result;
-    // The registers stood still while gathering; the other phase's may hold all but the last
-    // bit of the sync word seen before the packet, and one bit would complete it.
-    slicerRestartHunt(demod);
-    huntStep(demod, bitA, bitB);
-    return result;
+    if (!gatherableLength(packetLength))
+        return;
+    const int64_t positionA = 2 * s.pairs;
+    const int64_t positionB = positionA + 1;
+    if (s.regA == FSK_SYNC_WORD && !candidateStartedAt(demod, 2, positionA - 1))
+        startCandidate(demod, 1, positionA);
+    if (s.regB == FSK_SYNC_WORD && !candidateStartedAt(demod, 1, positionB - 1))
+        startCandidate(demod, 2, positionB);
 }
 
 } // namespace
 
-int slicerPush(FskDemod *demod, float dA, float meanA, float dB, float meanB, int packetLength)
+const uint8_t *slicerPush(FskDemod *demod, float dA, float meanA, float dB, float meanB,
+                          int packetLength)
 {
     const int bitA = dA > meanA ? 1 : 0;
     const int bitB = dB > meanB ? 1 : 0;
-    auto &s = demod->slicer;
-    switch (s.mode) {
-    case 1:
-        return gatherBit(demod, bitA, s.countA, bitA, bitB, packetLength);
-    case 2:
-        return gatherBit(demod, bitB, s.countB, bitA, bitB, packetLength);
-    default:
-        huntStep(demod, bitA, bitB);
-        return -1;
-    }
+    if (!gatherableLength(packetLength))
+        slicerDropCandidates(demod);
+    const FskCandidate *completed =
+        demod->slicer.inFlight > 0 ? gatherBits(demod, bitA, bitB, packetLength) : nullptr;
+    huntStep(demod, bitA, bitB, packetLength);
+    demod->slicer.pairs += 1;
+    return completed ? completed->bytes : nullptr;
 }
 
-void slicerRestartHunt(FskDemod *demod)
+int slicerDropCandidates(FskDemod *demod)
 {
-    demod->slicer.regA = 0;
-    demod->slicer.regB = 0;
-    demod->slicer.mode = 0;
-    demod->slicer.countA = 0;
-    demod->slicer.countB = 0;
+    const int dropped = demod->slicer.inFlight;
+    for (FskCandidate &candidate : demod->slicer.candidates)
+        candidate.inUse = false;
+    demod->slicer.inFlight = 0;
+    return dropped;
 }

@@ -8,7 +8,8 @@
 //   3. avgDecPush  - integrate and dump to two outputs per bit;
 //   4. discPush    - cross-product discriminator with a slow mean;
 //   5. slicerPush  - called by the front end once per pair of discriminator outputs: hunts the
-//                    sync word 0x2DD4 on both sample phases, then gathers the packet's bytes.
+//                    sync word 0x2DD4 on both sample phases all the time; every match starts a
+//                    candidate packet of its own, gathered on its phase until it is complete.
 // FskPacketGatherer runs this chain for the front ends.
 //
 // An instance belongs to one thread; nothing here locks or keeps global state. When a buffer
@@ -41,9 +42,25 @@ constexpr int32_t FSK_AUDIO_CORRECTION = 1500;   // Hz, centre of the audio tone
 constexpr int32_t FSK_DEFAULT_DATA_RATE = 1250;  // bit/s
 constexpr uint16_t FSK_SYNC_WORD = 0x2DD4;       // first bit on air is the most significant
 
+// The slicer gathers at most this many candidate packets at once, each at most this long (the
+// longest frame on air, RA2048). A match beyond the limit drops the oldest candidate.
+constexpr int32_t FSK_MAX_CANDIDATES = 8;
+constexpr int32_t FSK_MAX_PACKET_BYTES = 4100;
+
 // Only at this rate the half-bit lengths do not divide evenly (5 samples per bit): the
 // decimator then alternates dumps of 2 and 3 samples, exactly two outputs per bit.
 constexpr int32_t FSK_ALTERNATING_DUMP_RATE = 50000;
+
+// A packet being gathered since its sync word matched on one sample phase.
+struct FskCandidate
+{
+    bool inUse;
+    uint8_t phase;     // 1 phase A, 2 phase B
+    int64_t start;     // decision position of the sync word's last bit: 2 x pair (A), + 1 (B)
+    int32_t count;     // bits gathered
+    uint8_t byte;      // byte being assembled, most significant bit first
+    uint8_t bytes[FSK_MAX_PACKET_BYTES];
+};
 
 struct FskDemod
 {
@@ -85,12 +102,12 @@ struct FskDemod
 
     struct
     {
-        uint16_t regA; // sync shift registers of sample phase A and B
+        uint16_t regA; // sync shift registers of sample phase A and B, shifted on every pair
         uint16_t regB;
-        uint8_t mode;   // 0 hunting, 1 gathering on phase A, 2 gathering on phase B
-        int32_t countA; // bits gathered in the current packet, per phase
-        int32_t countB;
-        uint8_t byte; // byte being assembled, most significant bit first
+        int64_t pairs;    // pairs of decisions taken so far
+        int32_t inFlight; // candidates in use
+        int64_t dropped;  // candidates dropped because all were in use
+        FskCandidate candidates[FSK_MAX_CANDIDATES];
     } slicer;
 };
 
@@ -133,12 +150,18 @@ bool avgDecPush(FskDemod *demod, FskComplex x, FskComplex *out);
 // Step 4: d = Im(w x conj(previous w)), unnormalised, and the updated slow mean.
 FskDiscOutput discPush(FskDemod *demod, FskComplex w);
 
-// Step 5, once per pair of discriminator outputs (phase A the first member, phase B the
-// second). Returns a finished byte 0..255 or -1. packetLength (bytes) is read anew on every call.
-int slicerPush(FskDemod *demod, float dA, float meanA, float dB, float meanB, int packetLength);
+// Step 5, once per pair of discriminator outputs (phase A the first member, phase B the second).
+// Every candidate in flight takes the bit of its phase; then both shift registers take theirs, and
+// an exact match of the sync word starts a candidate. A match on one phase next to the start of a
+// candidate on the other (half a bit apart: the same sync word seen by both phases) belongs to that
+// candidate; when both phases match in the same pair, phase A is taken. With all candidates in use
+// the oldest is dropped (counted in slicer.dropped). Returns the bytes of the candidate that
+// reached 8 x packetLength bits with this pair (at most one does), valid until the next call, or
+// null. packetLength (1..FSK_MAX_PACKET_BYTES bytes) is read anew on every call; with another
+// length no candidate is started.
+const uint8_t *slicerPush(FskDemod *demod, float dA, float meanA, float dB, float meanB,
+                          int packetLength);
 
-// Ends the packet being gathered: back to hunting with both bit counts and both shift registers
-// cleared, so that a new sync word needs 16 new bits. slicerPush does the same after a packet's
-// last bit (a register left standing while the other phase gathered may hold 15 bits of the
-// sync word it saw, and one more bit would start a packet of noise).
-void slicerRestartHunt(FskDemod *demod);
+// Drops every candidate in flight (a new packet length is in force); the registers go on.
+// Returns the number dropped.
+int slicerDropCandidates(FskDemod *demod);

@@ -7,12 +7,7 @@ bool FskPacketGatherer::setPacketLength(FskDemod *demod, int packetLength)
     if (packetLength == m_packetLength)
         return false;
     m_packetLength = packetLength;
-    const bool gathering = demod->slicer.mode != 0 || !m_packet.empty();
-    if (gathering) {
-        m_packet.clear();
-        slicerRestartHunt(demod);
-    }
-    return gathering;
+    return slicerDropCandidates(demod) > 0;
 }
 
 inline void FskPacketGatherer::push(FskDemod *demod, FskComplex x, std::vector<FskPacket> &packets)
@@ -28,15 +23,10 @@ inline void FskPacketGatherer::push(FskDemod *demod, FskComplex x, std::vector<F
         return;
     }
     m_pairToggle = false;
-    const int byte =
+    const uint8_t *packet =
         slicerPush(demod, m_firstOfPair.d, m_firstOfPair.mean, disc.d, disc.mean, m_packetLength);
-    if (byte < 0)
-        return;
-    m_packet.push_back(static_cast<uint8_t>(byte));
-    if (m_packet.size() == static_cast<size_t>(m_packetLength)) {
-        packets.push_back({m_packet, m_samplesPushed});
-        m_packet.clear();
-    }
+    if (packet)
+        packets.push_back({std::vector<uint8_t>(packet, packet + m_packetLength), m_samplesPushed});
 }
 
 void FskPacketGatherer::pushSamples(FskDemod *demod, const FskComplex *samples, size_t count,
@@ -54,4 +44,11 @@ void FskPacketGatherer::pushIq8(FskDemod *demod, const uint8_t *iq, size_t byteC
                               static_cast<float>(iq[i + 1]) - 128.0f};
         push(demod, x, packets);
     }
+}
+
+int64_t FskPacketGatherer::takeDroppedCandidates(const FskDemod *demod)
+{
+    const int64_t dropped = demod->slicer.dropped - m_droppedReported;
+    m_droppedReported = demod->slicer.dropped;
+    return dropped;
 }

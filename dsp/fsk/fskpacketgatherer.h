@@ -27,9 +27,9 @@ public:
 
     int packetLength() const { return m_packetLength; }
 
-    // A new packet length in force (bytes). A packet partly gathered under the old length is
-    // dropped: its bytes are discarded and the slicer goes back to hunting, so that only packets
-    // of exactly the new length come out. Returns true when a partial packet was dropped.
+    // A new packet length in force (bytes). The candidates gathered under the old length are
+    // dropped, so that only packets of exactly the new length come out. Returns true when a
+    // candidate was dropped.
     bool setPacketLength(FskDemod *demod, int packetLength);
 
     // Runs count complex samples through the demodulator; appends finished packets.
@@ -43,12 +43,15 @@ public:
 
     int64_t samplesPushed() const { return m_samplesPushed; }
 
+    // Candidates the slicer dropped, all being in use, since the last call (for a debug line).
+    int64_t takeDroppedCandidates(const FskDemod *demod);
+
 private:
     void push(FskDemod *demod, FskComplex x, std::vector<FskPacket> &packets);
 
     bool m_pairToggle = false;
     FskDiscOutput m_firstOfPair = {0.0f, 0.0f};
-    std::vector<uint8_t> m_packet;
     int m_packetLength;
     int64_t m_samplesPushed = 0;
+    int64_t m_droppedReported = 0;
 };

@@ -23,7 +23,8 @@ constexpr double dfLimitHz = 125000.0;
 SDRThread::SDRThread(PacketDecoder *decoder, std::shared_ptr<SdrBackend> backend)
     : m_backend(std::move(backend)),
       worker(new SDRWorker(
-          SdrSharedCells{&m_mutex, &m_runningCell, &m_dfCell, &m_packetLengthCell, &m_dataRateCell},
+          SdrSharedCells{&m_mutex, &m_runningCell, &m_dfCell, &m_packetLengthCell, &m_dataRateCell,
+                         &m_startRequestCell},
           m_backend))
 {
     worker->moveToThread(this);
@@ -67,8 +68,9 @@ void SDRThread::startReading(int device_index, int newPpm, int newOffset, float 
         df = static_cast<int32_t>(newDf);
         m_dfCell = df;
         // Set here, not when the worker starts: a stop that comes before the queued start has
-        // run must not be undone by it.
+        // run must not be undone by it, and a read loop still running sees the new request.
         m_runningCell = true;
+        m_startRequestCell = {m_startRequestCell.generation + 1, device_index, ppm, offset};
     }
     automaticDF = followTracking;
     emit startSignal(device_index, sdrSampleRate, ppm, dataRate, offset, newDf, packetLength);

@@ -5,6 +5,7 @@
 // decoder's data rate and packet length and the tracking's Doppler shift.
 
 #include "sdrdevice.h"
+#include "sdrsharedcells.h"
 #include "satellitechanger.h"
 #include "transmissionmode.h"
 
@@ -72,6 +73,7 @@ private:
     int32_t m_dfCell = 0;
     int32_t m_packetLengthCell = TransmissionMode::syncFrameLength;
     int32_t m_dataRateCell = TransmissionMode::syncFrameRateBps;
+    SdrStartRequest m_startRequestCell;
     SDRWorker *worker;
     int32_t df = 0;
     uint32_t dataRate = TransmissionMode::syncFrameRateBps;

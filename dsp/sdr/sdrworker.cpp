@@ -25,12 +25,20 @@ SDRWorker::~SDRWorker()
     fskDemodFree(demod);
 }
 
-void SDRWorker::start(int device_index, long samplesPerSecond, int ppm, uint, int offset, float,
-                      uint)
+void SDRWorker::start(int, long samplesPerSecond, int, uint, int, float, uint)
 {
-    if (!openDevice(device_index))
+    SdrStartRequest request;
+    {
+        QMutexLocker lock(m_cells.mutex);
+        // Stopped since, or already served by an earlier queued start: nothing to do.
+        if (!*m_cells.running || m_cells.startRequest->generation == m_generation)
+            return;
+        request = *m_cells.startRequest;
+        m_generation = request.generation;
+    }
+    if (!openDevice(request.deviceIndex))
         return;
-    tune(offset, static_cast<uint32_t>(samplesPerSecond), ppm);
+    tune(request.offset, static_cast<uint32_t>(samplesPerSecond), request.ppm);
 
     fskDemodFree(demod);
     {
@@ -42,9 +50,9 @@ void SDRWorker::start(int device_index, long samplesPerSecond, int ppm, uint, in
     demod = fskDemodNewSdr(df, dataRate);
     m_gatherer = FskPacketGatherer(packetLength);
     {
-        // Reading was stopped before this start came through: do not read at all.
+        // Reading was stopped or restarted before this start came through: do not read at all.
         QMutexLocker lock(m_cells.mutex);
-        if (!*m_cells.running) {
+        if (!*m_cells.running || m_cells.startRequest->generation != m_generation) {
             device.reset();
             return;
         }
@@ -55,8 +63,8 @@ void SDRWorker::start(int device_index, long samplesPerSecond, int ppm, uint, in
     device.reset();
     if (result < 0) {
         qWarning("Error during SDR reading!");
-        setRunning(false);
-        emit SDRHasBeenDisconnected();
+        if (stopUnlessRestarted())
+            emit SDRHasBeenDisconnected();
     }
 }
 
@@ -64,10 +72,9 @@ void SDRWorker::stop()
 {
     {
         QMutexLocker lock(m_cells.mutex);
-        if (*m_cells.running) {
-            qWarning("SDR stop was called while the device is still allowed to run");
+        // A start requested after this stop: the stop has nothing left to do.
+        if (*m_cells.running)
             return;
-        }
     }
     terminate();
 }
@@ -94,7 +101,7 @@ void SDRWorker::demodulateBuffer(const unsigned char *buffer, uint32_t length)
 {
     {
         QMutexLocker lock(m_cells.mutex);
-        if (!*m_cells.running) {
+        if (!*m_cells.running || m_cells.startRequest->generation != m_generation) {
             device->cancelAsync();
             return;
         }
@@ -112,6 +119,9 @@ void SDRWorker::demodulateBuffer(const unsigned char *buffer, uint32_t length)
 
     std::vector<FskPacket> packets;
     m_gatherer.pushIq8(demod, buffer, length, packets);
+    if (const int64_t dropped = m_gatherer.takeDroppedCandidates(demod))
+        qDebug("SDR slicer: %lld sync candidates dropped, all were in use",
+               static_cast<long long>(dropped));
     const QString source = QStringLiteral("SDR %1 BPS").arg(dataRate);
     for (const FskPacket &packet : packets)
         emit dataReady(device->sampleTime(packet.endSample), source, packetUpperHex(packet.bytes));
@@ -122,17 +132,17 @@ bool SDRWorker::openDevice(int device_index)
     if (device_index < 0) {
         device_index = searchDevice();
         if (device_index < 0) {
-            setRunning(false);
-            emit cannotConnectToSDR();
             qWarning("Cannot connect to SDR");
+            if (stopUnlessRestarted())
+                emit cannotConnectToSDR();
             return false;
         }
     }
     deviceIndex = device_index;
     device = m_backend->open(device_index);
     if (!device) {
-        setRunning(false);
-        emit cannotConnectToSDR();
+        if (stopUnlessRestarted())
+            emit cannotConnectToSDR();
         return false;
     }
     return true;
@@ -185,8 +195,11 @@ void SDRWorker::tune(int offset, uint32_t samplesPerSecond, int ppm)
 
 // Failures clear the running cell before they are reported, so that a start made in answer to
 // the report is not undone.
-void SDRWorker::setRunning(bool running)
+bool SDRWorker::stopUnlessRestarted()
 {
     QMutexLocker lock(m_cells.mutex);
-    *m_cells.running = running;
+    if (m_cells.startRequest->generation != m_generation)
+        return false;
+    *m_cells.running = false;
+    return true;
 }

@@ -6,6 +6,7 @@
 #include "fskpacketgatherer.h"
 #include "satellitechanger.h"
 #include "sdrdevice.h"
+#include "sdrsharedcells.h"
 #include "transmissionmode.h"
 
 #include <QDateTime>
@@ -14,18 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-class QMutex;
 struct FskDemod;
-
-// The cells shared between SDRThread and SDRWorker, guarded by mutex. Owned by SDRThread.
-struct SdrSharedCells
-{
-    QMutex *mutex;
-    bool *running;
-    int32_t *df;
-    int32_t *packetLength;
-    int32_t *dataRate;
-};
 
 class SDRWorker : public QObject
 {
@@ -39,6 +29,9 @@ public:
     ~SDRWorker() override;
 
 public slots:
+    // Serves the last start request: its device, PPM and offset, and the shared data rate, DF
+    // and packet length. The arguments are those of the request that queued this call, which
+    // may since have been replaced.
     void start(int device_index, long samplesPerSecond, int ppm, uint dataRate, int offset,
                float df, uint packetLength);
     void stop();
@@ -57,10 +50,13 @@ private:
     bool openDevice(int device_index);
     int searchDevice();
     void tune(int offset, uint32_t samplesPerSecond, int ppm);
-    void setRunning(bool running);
+    // Ends the running state after a failure, unless a newer start has been requested since
+    // (then the failure is that of a request nobody waits for); true when it ended it.
+    bool stopUnlessRestarted();
 
     int32_t deviceIndex = -1;
     SdrSharedCells m_cells;
+    int64_t m_generation = 0; // of the start request being served
     std::shared_ptr<SdrBackend> m_backend;
     std::unique_ptr<SdrDevice> device;
     int32_t df = 0;

@@ -2,6 +2,7 @@
 
 #include "decoderframes.h"
 #include "packetdecoder.h"
+#include "transmissionmode.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -47,6 +48,22 @@ struct DecoderFixture
         decoder.decodablePacketReceivedWithRssi(receivedAt(), source, DownlinkFrames::hex(frame),
                                                 rssi);
     }
+
+    // A decoded packet of 128 or more bytes as a receiver hands it over: a sync frame announcing
+    // RA coding at 12500 bit/s, then the packet's coded frame. The steering is recorded from the
+    // coded frame on; returns the time-out that its mode starts ("start N").
+    QString receiveLive(const QByteArray &packet)
+    {
+        const QByteArray frame = DownlinkFrames::raFrame(packet);
+        const int mode = TransmissionMode::modeForCodedLength(frame.size());
+        receive(DownlinkFrames::syncFrame(liveRateCode, mode));
+        steering.clear();
+        receive(frame);
+        return QStringLiteral("start %1").arg(TransmissionMode::syncTimeoutMs(mode, liveRateBps));
+    }
+
+    static constexpr int liveRateCode = 4;
+    static constexpr unsigned liveRateBps = 12500;
 
     static QDateTime receivedAt() { return QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC); }
 

@@ -332,14 +332,17 @@ private slots:
     {
         DecoderFixture f;
         MessageCapture messages;
-        // Before the first sync frame the decoding mode is none of 1..7: a 200 ms timeout.
-        f.decoder.manualPacketInput(QStringLiteral("MANUAL"), hex(packet(8, 128, 1)));
-        QCOMPARE(f.steering, QStringList({"stop", "start 200"}));
-        QCOMPARE(runningTimers(f.decoder), 2); // the start-up reset and the time-out
+        // After the start-up reset, which would stop it: RA128 at 125000 bit/s has the shortest
+        // time-out, 1249 ms, and no packet follows.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.steering.isEmpty(), 10000);
+        f.steering.clear();
+        f.receive(syncFrame(7, 3));
+        QCOMPARE(f.steering, QStringList({"rate 125000", "length 260", "start 1249"}));
+        QCOMPARE(runningTimers(f.decoder), 1); // the time-out
 
         QTRY_VERIFY_WITH_TIMEOUT(f.steering.contains(QStringLiteral("timeout")), 10000);
 
-        QCOMPARE(f.steering.mid(2, 4), QStringList({"timeout", "stop", "rate 1250", "length 70"}));
+        QCOMPARE(f.steering.mid(3, 4), QStringList({"timeout", "stop", "rate 1250", "length 70"}));
         QVERIFY(messages.infos().contains(
             QStringLiteral("No packet received in time, waiting for sync packet")));
     }
@@ -381,7 +384,7 @@ private slots:
         f.steering.clear();
         f.receive(syncFrame(1, 1));
         f.decoder.signalTimeReached(15000);
-        f.decoder.manualPacketInput(QStringLiteral("MANUAL"), hex(packet(8, 128, 1)));
+        f.receive(ao40ShortFrame(packet(8, 128, 1)));
         f.decoder.signalTimeReached(23823);
         QVERIFY(!f.steering.contains(QStringLiteral("timeout")));
         f.decoder.signalTimeReached(23824);

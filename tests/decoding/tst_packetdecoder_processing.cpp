@@ -92,8 +92,21 @@ private slots:
 
         QCOMPARE(messages.infos(), QStringList{info});
         QCOMPARE(f.rows.count(), 0);
-        // Refused packets too start the timeout; before any sync frame it is 200 ms.
-        QCOMPARE(f.steering, QStringList({"stop", "start 200"}));
+        QCOMPARE(f.steering, QStringList()); // typed in: reception is left alone
+    }
+
+    // A received packet refused once decoded restarts the time-out all the same.
+    void aRefusedLivePacketRestartsTheTimeout()
+    {
+        DecoderFixture f;
+        f.decoder.changeSatellite(Satellites::TARN1);
+        MessageCapture messages;
+
+        const QString timeout = f.receiveLive(packet(8, 128, 1));
+
+        QCOMPARE(messages.infos().last(), QStringLiteral("Invalid packet type"));
+        QCOMPARE(f.column(2), QStringList{"TX Sync"});
+        QCOMPARE(f.steering, QStringList({"stop", timeout}));
     }
 
     void recordOfEachTypeForEachSatellite_data()
@@ -182,11 +195,11 @@ private slots:
         DecoderFixture f;
         f.decoder.changeSatellite(Satellites::TARNP);
 
-        f.decoder.manualPacketInput(QStringLiteral("MANUAL"), hex(packet));
+        const QString timeout = f.receiveLive(packet);
 
-        QCOMPARE(f.column(2), QStringList{label});
-        QCOMPARE(typeName(f.rows.first().at(8).value<QVariant>()), record);
-        QCOMPARE(f.steering, QStringList({"stop", "start 200"}));
+        QCOMPARE(f.column(2), QStringList({"TX Sync", label}));
+        QCOMPARE(typeName(f.rows.last().at(8).value<QVariant>()), record);
+        QCOMPARE(f.steering, QStringList({"stop", timeout}));
     }
 
     void hux1SolarPanelRecordHasFrontAndLeftExchanged()
@@ -220,10 +233,10 @@ private slots:
         DecoderFixture f;
         f.decoder.changeSatellite(satellite);
 
-        f.decoder.manualPacketInput(QStringLiteral("MANUAL"), hex(packet(4, 128, 2)));
+        const QString timeout = f.receiveLive(packet(4, 128, 2));
 
-        QCOMPARE(f.steering, QStringList({"stop", "stop", "rate 1250", "length 70", "start 200"}));
-        QCOMPARE(f.rows.count(), rows);
+        QCOMPARE(f.steering, QStringList({"stop", "stop", "rate 1250", "length 70", timeout}));
+        QCOMPARE(f.rows.count(), 1 + rows); // the sync frame's, and the beacon's if accepted
     }
 
     void theLastPartSendsTheReceiversBackToSyncFramesWithoutTimeout_data()
@@ -238,10 +251,10 @@ private slots:
         DecoderFixture f;
         f.decoder.changeSatellite(Satellites::TARN1);
 
-        f.decoder.manualPacketInput(QStringLiteral("MANUAL"), hex(part(type, 2, 3)));
+        f.receiveLive(part(type, 2, 3));
 
         QCOMPARE(f.steering, QStringList({"stop", "stop", "rate 1250", "length 70"}));
-        QCOMPARE(f.rows.count(), 1);
+        QCOMPARE(f.rows.count(), 2);
     }
 
     void spectrumPartsGoToTheSpectrumReceiver()
@@ -376,44 +389,57 @@ private slots:
         QVERIFY(!QFile::exists(f.packetsFilePath()));
     }
 
-    void typedInCodedFrameAnnouncesItsModeAt5000_data()
+    void typedInCodedFrameIsDecodedInTheModeOfItsLength_data()
     {
         QTest::addColumn<QByteArray>("frame");
-        QTest::addColumn<QStringList>("announcement");
-
         // Each frame carries a packet of type 8, which is refused once decoded.
-        QTest::newRow("AO40Short") << ao40ShortFrame(packet(8, 128, 1))
-                                   << QStringList({"rate 5000", "length 333", "start 2356"});
-        QTest::newRow("AO40") << ao40Frame(packet(8, 256, 1))
-                              << QStringList({"rate 5000", "length 650", "start 4384"});
-        QTest::newRow("RA128") << raFrame(packet(8, 128, 1))
-                               << QStringList({"rate 5000", "length 260", "start 1888"});
-        QTest::newRow("RA256") << raFrame(packet(8, 256, 1))
-                               << QStringList({"rate 5000", "length 514", "start 3512"});
-        QTest::newRow("RA512") << raFrame(packet(8, 512, 1))
-                               << QStringList({"rate 5000", "length 1028", "start 6804"});
-        QTest::newRow("RA1024") << raFrame(packet(8, 1024, 1))
-                                << QStringList({"rate 5000", "length 2050", "start 13344"});
-        QTest::newRow("RA2048") << raFrame(packet(8, 2048, 1))
-                                << QStringList({"rate 5000", "length 4100", "start 26464"});
+        QTest::newRow("AO40Short") << ao40ShortFrame(packet(8, 128, 1));
+        QTest::newRow("AO40") << ao40Frame(packet(8, 256, 1));
+        QTest::newRow("RA128") << raFrame(packet(8, 128, 1));
+        QTest::newRow("RA256") << raFrame(packet(8, 256, 1));
+        QTest::newRow("RA512") << raFrame(packet(8, 512, 1));
+        QTest::newRow("RA1024") << raFrame(packet(8, 1024, 1));
+        QTest::newRow("RA2048") << raFrame(packet(8, 2048, 1));
     }
-    void typedInCodedFrameAnnouncesItsModeAt5000()
+    void typedInCodedFrameIsDecodedInTheModeOfItsLength()
     {
         QFETCH(QByteArray, frame);
-        QFETCH(QStringList, announcement);
         DecoderFixture f;
         MessageCapture messages;
 
         f.decoder.manualPacketInput(QStringLiteral("MANUAL"), hex(frame));
 
-        QCOMPARE(f.steering.mid(0, 3), announcement);
         QCOMPARE(messages.infos(), QStringList{QStringLiteral("Invalid packet type")});
+        // Typed in: no rate, length or time-out for the receivers.
+        QCOMPARE(f.steering, QStringList());
         QFile file(f.packetsFilePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString line = QString::fromLatin1(file.readAll());
         QVERIFY(line.startsWith(QStringLiteral("Timestamp: ")));
         QVERIFY(line.endsWith(QStringLiteral("\tSource: MANUAL\tENCODED data: ") + hex(frame) +
                               QLatin1Char('\n')));
+    }
+
+    // Packets loaded while a pass is received: the live packet announced before them is still
+    // decoded in the announced mode, and its time-out runs on.
+    void typedInPacketsLeaveLiveReceptionAlone()
+    {
+        DecoderFixture f;
+        f.decoder.changeSatellite(Satellites::TARN1);
+        const QByteArray live = packet(1, 128, 3);
+        f.receive(syncFrame(DecoderFixture::liveRateCode, 3));
+        f.steering.clear();
+
+        f.decoder.manualPacketInput(QStringLiteral("MANUAL"), hex(ao40Frame(part(5, 0, 3, 4))));
+        f.decoder.manualPacketInput(QStringLiteral("MANUAL"), hex(packet(4, 128, 5))); // a beacon
+        f.decoder.manualPacketInput(QStringLiteral("MANUAL"), hex(part(7, 2, 3))); // a last part
+        QCOMPARE(f.steering, QStringList());
+        f.receive(raFrame(live));
+
+        QCOMPARE(f.column(1),
+                 QStringList({"SDR 1250 BPS", "MANUAL", "MANUAL", "MANUAL", "SDR 1250 BPS"}));
+        QCOMPARE(f.column(6).last(), hex(live));
+        QCOMPARE(f.steering.first(), QStringLiteral("stop"));
     }
 
     void fullChainFromCodedFrames_data()

@@ -9,6 +9,7 @@
 #include "fskreceivers.h"
 #include "fsktransmitter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -30,7 +31,7 @@ struct SensitivityResult
     long bitErrors = 0;
     long bitsCompared = 0;
     int falseSyncs = 0;
-    int lostToFalseSync = 0; // real packets missed while a false sync was being gathered
+    int lostToFalseSync = 0; // real packets not found whose sync word came during a false one
 
     double bitErrorRate() const
     {
@@ -94,6 +95,7 @@ inline SensitivityResult measureSensitivity(const SensitivityConfig &c, double e
 
     SensitivityResult r;
     std::vector<bool> isReal(receiver.packets.size(), false);
+    std::vector<bool> isFound(sent.size(), false);
     for (size_t p = 0; p < sent.size(); p++) {
         for (size_t i = 0; i < receiver.packets.size(); i++) {
             const FskPacket &packet = receiver.packets[i];
@@ -101,6 +103,7 @@ inline SensitivityResult measureSensitivity(const SensitivityConfig &c, double e
             if (std::abs(start - syncEnds[p]) > 3 * samplesPerBit)
                 continue;
             isReal[i] = true;
+            isFound[p] = true;
             r.found++;
             r.bitErrors += bitErrors(packet.bytes, frames[p], frames[p].size());
             r.bitsCompared += 8L * static_cast<long>(frames[p].size());
@@ -112,8 +115,32 @@ inline SensitivityResult measureSensitivity(const SensitivityConfig &c, double e
             continue;
         r.falseSyncs++;
         const double end = static_cast<double>(receiver.packets[i].endSample);
-        for (double syncEnd : syncEnds)
-            r.lostToFalseSync += syncEnd > end - frameSamples && syncEnd < end;
+        for (size_t p = 0; p < sent.size(); p++)
+            r.lostToFalseSync += !isFound[p] && syncEnds[p] > end - frameSamples && syncEnds[p] < end;
     }
     return r;
+}
+
+// Candidates that noise alone completes (packets handed to the decoder) in the given seconds of
+// white noise, the receiver expecting frames of length bytes at rate.
+inline int falsePacketsInNoise(TxOutput path, int rate, int length, double seconds)
+{
+    std::mt19937 rng(static_cast<uint32_t>(rate + length));
+    std::normal_distribution<double> noise(0.0, 1.0);
+    if (path == TxOutput::Audio) {
+        AudioTestReceiver sound;
+        sound.expect(rate, length);
+        std::vector<int16_t> samples(static_cast<size_t>(seconds * TX_AUDIO_SAMPLE_RATE));
+        for (int16_t &s : samples)
+            s = static_cast<int16_t>(std::lround(std::clamp(4000.0 * noise(rng), -32768.0, 32767.0)));
+        sound.receive(samples);
+        return static_cast<int>(sound.packets.size());
+    }
+    SdrTestReceiver sdr;
+    sdr.expect(rate, length);
+    std::vector<uint8_t> iq(2 * static_cast<size_t>(seconds * TX_IQ_SAMPLE_RATE));
+    for (uint8_t &b : iq)
+        b = static_cast<uint8_t>(std::lround(std::clamp(128.0 + 30.0 * noise(rng), 0.0, 255.0)));
+    sdr.receive(iq);
+    return static_cast<int>(sdr.packets.size());
 }

@@ -290,17 +290,20 @@ std::vector<int> burst(uint16_t sync, const std::vector<int> &payload)
     return bits;
 }
 
-// Drives the slicer with decisions for both phases (1: +1 against mean 0, 0: -1).
-std::vector<int> slice(FskDemod *d, const std::vector<int> &a, const std::vector<int> &b,
-                       int length)
+using Packets = std::vector<std::vector<int>>;
+
+// Drives the slicer with decisions for both phases (1: +1 against mean 0, 0: -1); the packets in
+// the order they complete.
+Packets slice(FskDemod *d, const std::vector<int> &a, const std::vector<int> &b, int length)
 {
-    std::vector<int> bytes;
+    Packets packets;
     for (size_t i = 0; i < a.size(); i++) {
-        const int byte = slicerPush(d, a[i] ? 1.0f : -1.0f, 0.0f, b[i] ? 1.0f : -1.0f, 0.0f, length);
-        if (byte >= 0)
-            bytes.push_back(byte);
+        const uint8_t *packet =
+            slicerPush(d, a[i] ? 1.0f : -1.0f, 0.0f, b[i] ? 1.0f : -1.0f, 0.0f, length);
+        if (packet)
+            packets.emplace_back(packet, packet + length);
     }
-    return bytes;
+    return packets;
 }
 
 std::vector<int> alternating(size_t count)
@@ -311,9 +314,24 @@ std::vector<int> alternating(size_t count)
     return bits;
 }
 
-const std::vector<int> PAYLOAD = {0x0A, 0xFF, 0x00, 0x5A, 0xC3, 0x97};
+std::vector<int> concatenated(std::vector<int> first, const std::vector<int> &second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
 
-// Which phase carries the packet: its bytes come out, and the slicer searches again after them.
+// The stream as the other phase sees it when it decides each bit one pair earlier.
+std::vector<int> oneStepEarlier(const std::vector<int> &bits)
+{
+    std::vector<int> earlier(bits.begin() + 1, bits.end());
+    earlier.push_back(0);
+    return earlier;
+}
+
+const std::vector<int> PAYLOAD = {0x0A, 0xFF, 0x00, 0x5A, 0xC3, 0x97};
+const std::vector<int> BURST = burst(0x2DD4, PAYLOAD);
+
+// Which phase carries the packet: it comes out once, and nothing stays in flight after it.
 struct PhaseCase
 {
     const char *name;
@@ -325,14 +343,12 @@ class SlicerPhase : public ::testing::TestWithParam<PhaseCase>
 {
 };
 
-TEST_P(SlicerPhase, findsThePacket)
+TEST_P(SlicerPhase, findsThePacketOnce)
 {
     const Demod d = sdr(0, 1250);
-    EXPECT_EQ(slice(d.get(), GetParam().a, GetParam().b, 6), PAYLOAD);
-    EXPECT_EQ(d->slicer.mode, 0);
+    EXPECT_EQ(slice(d.get(), GetParam().a, GetParam().b, 6), Packets{PAYLOAD});
+    EXPECT_EQ(d->slicer.inFlight, 0);
 }
-
-const std::vector<int> BURST = burst(0x2DD4, PAYLOAD);
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, SlicerPhase,
@@ -340,7 +356,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PhaseCase{"onPhaseB", alternating(BURST.size()), BURST},
                       // Phase A is taken when both phases match at once.
                       PhaseCase{"onPhaseAWhenBothMatchAtOnce", BURST,
-                                burst(0x2DD4, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66})}),
+                                burst(0x2DD4, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66})},
+                      // The same sync word on B half a bit before A: B's candidate, not two.
+                      PhaseCase{"onPhaseBWhenItMatchesHalfABitBeforeA", BURST,
+                                oneStepEarlier(BURST)}),
     [](const ::testing::TestParamInfo<PhaseCase> &param) { return std::string(param.param.name); });
 
 TEST(Slicer, aSyncWordRightAfterAPacketStartsTheNext)
@@ -352,25 +371,94 @@ TEST(Slicer, aSyncWordRightAfterAPacketStartsTheNext)
     for (int b : bitsOf(0x1234, 16))
         a.push_back(b);
     EXPECT_EQ(slice(d.get(), a, alternating(a.size()), 2),
-              (std::vector<int>{0x0A, 0xFF, 0x12, 0x34}));
+              (Packets{{0x0A, 0xFF}, {0x12, 0x34}}));
 }
 
-// Phase B one bit behind phase A: when A completes the sync word, B's register holds its first
-// 15 bits. That stale register must not start a packet when the packet ends on a 0 bit of B.
-TEST(Slicer, aStaleRegisterDoesNotStartAPacketAfterThePacket)
+// A sync word in the noise just before the packet starts a candidate of noise; the real sync
+// word, on either phase, still starts the packet's own.
+struct FalseSyncCase
+{
+    const char *name;
+    bool falseSyncOnA;
+    bool packetOnA;
+};
+
+class FalseSyncBeforeThePacket : public ::testing::TestWithParam<FalseSyncCase>
+{
+};
+
+TEST_P(FalseSyncBeforeThePacket, costsNothing)
+{
+    // The noise's sync word ends 20 bits before the packet's: within the 48 bits the noise
+    // candidate gathers.
+    const std::vector<int> noise = concatenated(bitsOf(0x2DD4, 16), bitsOf(0x9, 4));
+    const std::vector<int> both = concatenated(noise, BURST);
+    const std::vector<int> noiseOnly = concatenated(noise, alternating(BURST.size()));
+    const std::vector<int> packetOnly = concatenated(alternating(noise.size()), BURST);
+    const std::vector<int> quiet = alternating(both.size());
+    const FalseSyncCase &c = GetParam();
+    const bool samePhase = c.falseSyncOnA == c.packetOnA;
+    const std::vector<int> &noisePhase = samePhase ? both : noiseOnly;
+    const std::vector<int> &otherPhase = samePhase ? quiet : packetOnly;
+    const std::vector<int> &a = c.falseSyncOnA ? noisePhase : otherPhase;
+    const std::vector<int> &b = c.falseSyncOnA ? otherPhase : noisePhase;
+    const Demod d = sdr(0, 1250);
+    const Packets packets = slice(d.get(), a, b, 6);
+    ASSERT_EQ(packets.size(), 2u);
+    EXPECT_EQ(packets[1], PAYLOAD);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothPhases, FalseSyncBeforeThePacket,
+    ::testing::Values(FalseSyncCase{"bothOnA", true, true}, FalseSyncCase{"bothOnB", false, false},
+                      FalseSyncCase{"noiseOnAPacketOnB", true, false},
+                      FalseSyncCase{"noiseOnBPacketOnA", false, true}),
+    [](const ::testing::TestParamInfo<FalseSyncCase> &param) {
+        return std::string(param.param.name);
+    });
+
+// The packet's own bytes hold the sync word: the packet comes out once, the candidate started
+// inside it gathers what follows, and the next packet is not disturbed by it.
+TEST(Slicer, aSyncWordInsideAPacketDoesNotDisturbTheNext)
+{
+    const std::vector<int> first = {0x11, 0x2D, 0xD4, 0x22, 0x33, 0x44};
+    const std::vector<int> a = concatenated(burst(0x2DD4, first), BURST);
+    const Demod d = sdr(0, 1250);
+    const Packets packets = slice(d.get(), a, alternating(a.size()), 6);
+    ASSERT_EQ(packets.size(), 3u);
+    EXPECT_EQ(packets[0], first);
+    EXPECT_EQ(packets[1], (std::vector<int>{0x22, 0x33, 0x44, 0x55, 0x55, 0x55})); // the preamble
+    EXPECT_EQ(packets[2], PAYLOAD);
+}
+
+TEST(Slicer, withEveryCandidateInUseTheOldestIsDropped)
+{
+    std::vector<int> a;
+    for (int i = 0; i <= FSK_MAX_CANDIDATES; i++)
+        a = concatenated(a, bitsOf(0x2DD4, 16));
+    const Demod d = sdr(0, 1250);
+    EXPECT_TRUE(slice(d.get(), a, alternating(a.size()), 100).empty());
+    EXPECT_EQ(d->slicer.inFlight, FSK_MAX_CANDIDATES);
+    EXPECT_EQ(d->slicer.dropped, 1);
+    EXPECT_EQ(slicerDropCandidates(d.get()), FSK_MAX_CANDIDATES);
+    EXPECT_EQ(d->slicer.inFlight, 0);
+}
+
+TEST(Slicer, aLengthBeyondTheLongestFrameStartsNothingAndDropsWhatIsInFlight)
 {
     const Demod d = sdr(0, 1250);
-    std::vector<int> a = burst(0x2DD4, {0x5A, 0xC1, 0x33, 0x66}); // B's bit at the end: 0
-    std::vector<int> b = {1};
-    b.insert(b.end(), a.begin(), a.end() - 1);
-    EXPECT_EQ(slice(d.get(), a, b, 2), (std::vector<int>{0x5A, 0xC1}));
+    const std::vector<int> b = alternating(BURST.size());
+    slice(d.get(), std::vector<int>(BURST.begin(), BURST.begin() + 45), b, 6);
+    ASSERT_EQ(d->slicer.inFlight, 1);
+    EXPECT_TRUE(slice(d.get(), BURST, b, FSK_MAX_PACKET_BYTES + 1).empty());
+    EXPECT_EQ(d->slicer.inFlight, 0);
 }
 
 TEST(Slicer, aNanDecisionIsAZeroBit)
 {
     const Demod d = sdr(0, 1250);
     const float nan = std::nanf("");
-    EXPECT_EQ(slicerPush(d.get(), nan, 0.0f, 1.0f, nan, 4), -1);
+    EXPECT_EQ(slicerPush(d.get(), nan, 0.0f, 1.0f, nan, 4), nullptr);
     EXPECT_EQ(d->slicer.regA, 0u);
     EXPECT_EQ(d->slicer.regB, 0u);
 }
@@ -385,7 +473,7 @@ TEST_P(OneWrongSyncBit, yieldsNothing)
     const uint16_t wrong = static_cast<uint16_t>(0x2DD4 ^ (1u << GetParam()));
     const std::vector<int> a = burst(wrong, PAYLOAD);
     EXPECT_TRUE(slice(d.get(), a, alternating(a.size()), 6).empty());
-    EXPECT_EQ(d->slicer.mode, 0);
+    EXPECT_EQ(d->slicer.inFlight, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBit, OneWrongSyncBit, ::testing::Range(0, 16));
@@ -395,14 +483,15 @@ TEST(Slicer, readsThePacketLengthOnEveryCall)
     const Demod d = sdr(0, 1250);
     const std::vector<int> a = burst(0x2DD4, PAYLOAD);
     const std::vector<int> b = alternating(a.size());
-    std::vector<int> bytes;
+    Packets packets;
     for (size_t i = 0; i < a.size(); i++) {
         const int length = i < 48 ? 6 : 2; // shortened after the first byte
-        const int byte = slicerPush(d.get(), a[i] ? 1.f : -1.f, 0, b[i] ? 1.f : -1.f, 0, length);
-        if (byte >= 0)
-            bytes.push_back(byte);
+        const uint8_t *packet =
+            slicerPush(d.get(), a[i] ? 1.f : -1.f, 0, b[i] ? 1.f : -1.f, 0, length);
+        if (packet)
+            packets.emplace_back(packet, packet + length);
     }
-    EXPECT_EQ(bytes, (std::vector<int>{0x0A, 0xFF}));
+    EXPECT_EQ(packets, (Packets{{0x0A, 0xFF}}));
 }
 
 // --- audio blocks ---------------------------------------------------------------------------

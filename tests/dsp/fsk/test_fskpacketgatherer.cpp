@@ -76,7 +76,7 @@ class LengthChangeWhileGathering : public ::testing::TestWithParam<int>
 {
 };
 
-// The partial packet is dropped and the slicer hunts again: no tail of the first frame comes
+// The candidates in flight are dropped: no tail of the first frame comes
 // out, and the next frame arrives at the new length.
 TEST_P(LengthChangeWhileGathering, dropsThePartialPacket)
 {
@@ -85,9 +85,9 @@ TEST_P(LengthChangeWhileGathering, dropsThePartialPacket)
     SdrChain run;
     const size_t middle = middleOfFirstFrame(f);
     run.push(f.iq, 0, middle);
-    ASSERT_NE(run.demod->slicer.mode, 0);
+    ASSERT_GT(run.demod->slicer.inFlight, 0);
     EXPECT_TRUE(run.gatherer.setPacketLength(run.demod.get(), newLength));
-    EXPECT_EQ(run.demod->slicer.mode, 0);
+    EXPECT_EQ(run.demod->slicer.inFlight, 0);
     run.push(f.iq, middle, f.iq.size());
     ASSERT_EQ(run.packets.size(), 1u);
     ASSERT_EQ(run.packets[0].bytes.size(), static_cast<size_t>(newLength));

@@ -86,6 +86,16 @@ struct Station
         chain.reset();
     }
 
+    // Returns once the SDR thread has run everything queued to its worker so far; a read in
+    // progress must end first.
+    void drainWorkerThread()
+    {
+        QObject probe;
+        probe.moveToThread(receiver.get());
+        QMetaObject::invokeMethod(&probe, [] {}, Qt::BlockingQueuedConnection);
+        probe.moveToThread(nullptr);
+    }
+
     // Every buffer's packets are decoded and answered before the next buffer.
     void settle() { backend->setAfterEachBuffer(settleAfterEachBuffer(receiver.get(), chain->decoder(),
                                                   SDRWorker::readBufferSamples, FSK_SDR_SAMPLE_RATE)); }
@@ -284,19 +294,66 @@ private slots:
         QCOMPARE(messages.warnings(), QStringList());
     }
 
-    // A stop right after the start, before the worker has taken the start, is not undone by it.
+    // A stop right after the start, before the worker has taken the start, is not undone by it:
+    // however far the worker got, the device is closed and reading has ended.
     void stopBeforeTheStartRunsIsKept()
     {
         Station station(QByteArray(), SdrReplayBackend::AtEnd::Idle);
         station.receiver->startReading(0, 0, 0, 0.0f, false);
         station.receiver->stopReading();
-        QTRY_COMPARE(station.backend->record().closes.load(), 1);
-        // However far the worker got before the stop, it reads no more.
-        const int buffers = station.backend->record().buffers.load();
-        QTest::qWait(100);
-        QCOMPARE(station.backend->record().buffers.load(), buffers);
+        station.drainWorkerThread();
+        QVERIFY(station.backend->record().opens.load() <= 1);
+        QCOMPARE(station.backend->record().closes.load(), station.backend->record().opens.load());
         QVERIFY(!station.receiver->reading());
-        QCOMPARE(station.backend->record().opens.load(), 1);
+    }
+
+    // Requests that come while a buffer is being read, faster than the read loop looks at them:
+    // reception ends as the last request says, with the device and PPM of the last start.
+    void anySequenceOfRequestsEndsAsTheLastSays_data()
+    {
+        QTest::addColumn<QStringList>("requests"); // "stop", or "start DEVICE PPM"
+        QTest::addColumn<bool>("reading");
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("ppm");
+        QTest::newRow("off and on again") << QStringList{"stop", "start 1 5"} << true << 1 << 5;
+        QTest::newRow("a start without a stop") << QStringList{"start 1 7"} << true << 1 << 7;
+        QTest::newRow("off, on, off") << QStringList{"stop", "start 1 5", "stop"} << false << 0 << 0;
+        QTest::newRow("several starts")
+            << QStringList{"stop", "start 0 2", "stop", "start 1 9"} << true << 1 << 9;
+    }
+    void anySequenceOfRequestsEndsAsTheLastSays()
+    {
+        QFETCH(QStringList, requests);
+        QFETCH(bool, reading);
+        QFETCH(int, device);
+        QFETCH(int, ppm);
+        Station station(QByteArray(), SdrReplayBackend::AtEnd::Idle, 2);
+        const SdrReplayBackend::Record &record = station.backend->record();
+        station.receiver->startReading(0, 3, 0, 0.0f, false);
+        QTRY_VERIFY(record.buffers.load() > 2);
+
+        for (const QString &request : requests) {
+            const QStringList words = request.split(QLatin1Char(' '));
+            if (words.first() == QLatin1String("stop"))
+                station.receiver->stopReading();
+            else
+                station.receiver->startReading(words.at(1).toInt(), words.at(2).toInt(), 0, 0.0f,
+                                               false);
+        }
+
+        QCOMPARE(station.receiver->reading(), reading);
+        if (!reading) {
+            station.drainWorkerThread();
+            QCOMPARE(record.closes.load(), record.opens.load());
+            return;
+        }
+        // One device open, the last one asked for (the first read ended, or it would still be
+        // open with device 0 and PPM 3).
+        QTRY_VERIFY(record.opens.load() >= 2 && record.closes.load() == record.opens.load() - 1 &&
+                    record.openIndex.load() == device && record.ppm.load() == ppm);
+        const int buffers = record.buffers.load();
+        QTRY_VERIFY(record.buffers.load() > buffers + 2); // and it goes on reading
+        QCOMPARE(record.closes.load(), record.opens.load() - 1);
     }
 
     void destructionWhileReadingEndsTheThread()
