@@ -60,14 +60,6 @@ QObject *findNamed(QObject *root, const QString &name)
     return nullptr;
 }
 
-QStringList itemTexts(QObject *menu)
-{
-    QStringList texts;
-    for (int i = 0; i < menu->property("count").toInt(); ++i)
-        texts << itemAt(menu, i)->property("text").toString();
-    return texts;
-}
-
 // A window of the program that is shown.
 QQuickWindow *shownWindow(const QString &name)
 {

@@ -45,14 +45,6 @@ QMessageBox *visibleMessageBox()
     return nullptr;
 }
 
-QStringList itemTexts(QObject *container)
-{
-    QStringList texts;
-    for (int i = 0; i < container->property("count").toInt(); ++i)
-        texts << itemAt(container, i)->property("text").toString();
-    return texts;
-}
-
 // A decoded 128-byte packet of the given type whose timestamp and signature are made from serial.
 QByteArray packetImage(int type, int serial)
 {

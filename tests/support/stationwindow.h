@@ -130,3 +130,12 @@ inline QQuickItem *itemAt(QObject *container, int index)
                               Q_ARG(int, index));
     return item;
 }
+
+// The texts of a container's items, in order.
+inline QStringList itemTexts(QObject *container)
+{
+    QStringList texts;
+    for (int i = 0; i < container->property("count").toInt(); ++i)
+        texts << itemAt(container, i)->property("text").toString();
+    return texts;
+}
