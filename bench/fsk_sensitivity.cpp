@@ -6,7 +6,7 @@
 // word: false syncs in all, and real packets lost because a false sync was still being
 // gathered when the real sync word went by.
 //
-// Usage: fsk_sensitivity [PACKETS=200] [MODULATION_INDEX=1]
+// Usage: fsk_sensitivity [PACKETS=200] [MODULATION_INDEX=1] [FROM_DB=4]
 
 #include "fsksensitivity.h"
 
@@ -18,6 +18,7 @@ int main(int argc, char **argv)
 {
     const int packets = argc > 1 ? std::atoi(argv[1]) : 200;
     const double index = argc > 2 ? std::atof(argv[2]) : TxSettings().modulationIndex;
+    const int fromDb = argc > 3 ? std::atoi(argv[3]) : 4;
     const SensitivityConfig configs[] = {
         {"AO40Short 1250 bit/s audio", TxOutput::Audio, "ao40short", 1250},
         {"AO40Short 1250 bit/s SDR", TxOutput::Iq, "ao40short", 1250},
@@ -31,7 +32,7 @@ int main(int argc, char **argv)
     for (size_t i = 0; i < sizeof configs / sizeof configs[0]; i++)
         std::printf("---|---|---|");
     std::printf("\n");
-    for (int ebN0Db = 4; ebN0Db <= 16; ebN0Db++) {
+    for (int ebN0Db = fromDb; ebN0Db <= 16; ebN0Db++) {
         const double ebN0 = std::pow(10.0, ebN0Db / 10.0);
         std::printf("| %d | %.2e |", ebN0Db, 0.5 * std::exp(-ebN0 / 2));
         for (const SensitivityConfig &c : configs) {
