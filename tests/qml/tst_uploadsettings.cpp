@@ -21,6 +21,10 @@ using Satellite = SatelliteChanger::Satellites;
 
 namespace {
 
+// A wait for the client and the stand-in server, generous for the sanitizer build, where the
+// first request also reads the system's certificate authorities.
+constexpr int serverWaitMs = 60000;
+
 QString packet(int i)
 {
     return QStringLiteral("%1")
@@ -142,11 +146,11 @@ private slots:
         upload.typeCredentials(QStringLiteral("  ") + StandInServer::username + "\t",
                                QString::fromUtf8(StandInServer::password));
         upload.click("uploadLoginButton");
-        QTRY_VERIFY(upload.uploader->loggingIn());
+        QTRY_VERIFY_WITH_TIMEOUT(upload.uploader->loggingIn(), serverWaitMs);
         QVERIFY(upload.value("uploadLoginBusy", "running").toBool());
         for (const char *name : {"uploadUsernameField", "uploadPasswordField", "uploadLoginButton"})
             QVERIFY2(!upload.value(name, "enabled").toBool(), name);
-        QTRY_VERIFY(upload.uploader->loggedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(upload.uploader->loggedIn(), serverWaitMs);
         QVERIFY(!upload.value("uploadLoginBusy", "running").toBool());
         QVERIFY(!upload.value("uploadUsernameField", "enabled").toBool());
         QVERIFY(upload.value("uploadLogoutButton", "enabled").toBool());
@@ -158,7 +162,7 @@ private slots:
                  "Basic " + credentials.toBase64());
 
         upload.click("uploadLogoutButton");
-        QTRY_VERIFY(!upload.uploader->loggedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(!upload.uploader->loggedIn(), serverWaitMs);
         for (const char *name : {"uploadUsernameField", "uploadPasswordField", "uploadLoginButton"})
             QVERIFY2(upload.value(name, "enabled").toBool(), name);
         QVERIFY(!upload.value("forceUploadButton", "enabled").toBool());
@@ -171,13 +175,13 @@ private slots:
         upload.set("automaticUploadSpin", "value", 10);
         upload.typeCredentials(StandInServer::username, QString::fromUtf8(StandInServer::password));
         upload.click("uploadLoginButton");
-        QTRY_VERIFY(upload.uploader->loggedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(upload.uploader->loggedIn(), serverWaitMs);
         for (int i = 1; i <= 9; ++i)
             QVERIFY(upload.queue(i, i));
         QCOMPARE(upload.footer("pendingPacketsLabel"), QStringLiteral("Pending packets: 9"));
         // Lowering the threshold to what is pending sends it all: nothing went before.
         upload.set("automaticUploadSpin", "value", 9);
-        QTRY_COMPARE(upload.uploader->remainingPackets(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(upload.uploader->remainingPackets(), 0, serverWaitMs);
         QCOMPARE(bulkSizes(upload.standIn.server), QList<int>{9});
         QCOMPARE(upload.footer("pendingPacketsLabel"), QStringLiteral("Pending packets: 0"));
     }
@@ -190,8 +194,8 @@ private slots:
         QCOMPARE(upload.footer("pendingPacketsLabel"), QStringLiteral("Pending packets: 45"));
         upload.typeCredentials(StandInServer::username, QString::fromUtf8(StandInServer::password));
         upload.click("uploadLoginButton");
-        QTRY_COMPARE_WITH_TIMEOUT(upload.uploader->remainingPackets(), 0, 20000);
-        QTRY_VERIFY(!upload.uploader->uploading());
+        QTRY_COMPARE_WITH_TIMEOUT(upload.uploader->remainingPackets(), 0, serverWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!upload.uploader->uploading(), serverWaitMs);
         QCOMPARE(bulkSizes(upload.standIn.server), (QList<int>{20, 20, 5}));
         QCOMPARE(upload.footer("pendingPacketsLabel"), QStringLiteral("Pending packets: 0"));
     }
@@ -204,9 +208,9 @@ private slots:
         QVERIFY(upload.queue(1, 3));
         upload.typeCredentials(StandInServer::username, QString::fromUtf8(StandInServer::password));
         upload.click("uploadLoginButton");
-        QTRY_VERIFY(upload.value("forceUploadButton", "enabled").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(upload.value("forceUploadButton", "enabled").toBool(), serverWaitMs);
         upload.click("forceUploadButton");
-        QTRY_COMPARE(upload.uploader->remainingPackets(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(upload.uploader->remainingPackets(), 0, serverWaitMs);
         QCOMPARE(bulkSizes(upload.standIn.server), QList<int>{3});
     }
 
@@ -242,7 +246,7 @@ private slots:
         upload.typeCredentials(StandInServer::username, password);
         upload.click("uploadLoginButton");
         QObject *dialog = upload.dialog();
-        QTRY_VERIFY(dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), serverWaitMs);
         QCOMPARE(dialog->property("title").toString(), title);
         QCOMPARE(dialog->property("text").toString(), text);
         QCOMPARE(upload.uploader->recentErrors(), errorsInARow);
@@ -262,12 +266,12 @@ private slots:
         // Each time-out counts twice: itself and the request it cancels.
         for (int attempt = 1; attempt <= 5; ++attempt) {
             upload.click("uploadLoginButton");
-            QTRY_COMPARE(timedOut.count(), attempt);
+            QTRY_COMPARE_WITH_TIMEOUT(timedOut.count(), attempt, serverWaitMs);
             QCOMPARE(upload.uploader->recentErrors(), 2 * attempt);
             QCOMPARE(upload.footer("uploadErrorsLabel"),
                      QStringLiteral("Recent upload errors: %1").arg(2 * attempt));
             QCOMPARE(dialog->property("visible").toBool(), attempt == 5);
-            QTRY_VERIFY(upload.value("uploadLoginButton", "enabled").toBool());
+            QTRY_VERIFY_WITH_TIMEOUT(upload.value("uploadLoginButton", "enabled").toBool(), serverWaitMs);
         }
         QCOMPARE(dialog->property("title").toString(), QStringLiteral("Operation timed out"));
         QCOMPARE(dialog->property("text").toString(),
@@ -284,9 +288,9 @@ private slots:
         QVERIFY(upload.queue(1, 5));
         upload.typeCredentials(StandInServer::username, QString::fromUtf8(StandInServer::password));
         upload.click("uploadLoginButton");
-        QTRY_VERIFY(upload.uploader->uploading());
+        QTRY_VERIFY_WITH_TIMEOUT(upload.uploader->uploading(), serverWaitMs);
         upload.window->close();
-        QTRY_VERIFY(!upload.uploader->loggedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(!upload.uploader->loggedIn(), serverWaitMs);
     }
 
     void userNameAndCountAreSavedButNeverThePassword()
@@ -328,7 +332,7 @@ private slots:
                                   Q_ARG(QString, QString::fromLatin1(typed.toHex().toUpper())));
         QMetaObject::invokeMethod(decoder, "manualPacketInput", Q_ARG(QString, "GNDConnection"),
                                   Q_ARG(QString, QString::fromLatin1(received.toHex().toUpper())));
-        QTRY_COMPARE(uploader->remainingPackets(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(uploader->remainingPackets(), 1, serverWaitMs);
         QCOMPARE(station.value("pendingPacketsLabel", "text").toString(),
                  QStringLiteral("Pending packets: 1"));
         const QDir pending(station.dir.filePath("pending_uploads"));

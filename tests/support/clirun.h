@@ -21,6 +21,13 @@ inline CliRun runCli(const QString &command, const QStringList &arguments,
                      const QByteArray &input = QByteArray())
 {
     QProcess process;
+    // The commands that draw charts make a QApplication, whose own leaks the sanitizer tells apart
+    // only with the slow unwinder.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (environment.contains(QStringLiteral("TARN_GUI_ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("TARN_GUI_ASAN_OPTIONS")));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TARN_CLI), QStringList{command} + arguments);
     process.write(input);
     process.closeWriteChannel();
