@@ -27,8 +27,9 @@ const char *serialPortErrorName(QSerialPort::SerialPortError error)
 }
 
 SerialPortHandler::SerialPortHandler(int periodMs, bool splitLines, QObject *parent)
-    : DeviceHandler(parent), intervalMs(periodMs), readReplies(splitLines)
+    : DeviceHandler(parent), sendTimer(this), intervalMs(periodMs), readReplies(splitLines)
 {
+    sendTimer.setObjectName(QStringLiteral("sendTimer"));
     connect(&sendTimer, &QTimer::timeout, this, &SerialPortHandler::sendStep);
     sendTimer.start(intervalMs);
     if (readReplies)
@@ -146,5 +147,12 @@ void SerialPortHandler::portError(QSerialPort::SerialPortError error)
         return;
     qInfo("error: %s on the serial port %s", serialPortErrorName(error),
           qUtf8Printable(port.portName()));
+    // A port that fails by itself (a device unplugged) would fail again at every notification:
+    // it is closed, and the queue waits for the next opening.
+    if (port.isOpen()) {
+        m_reportingItself = true;
+        port.close();
+        m_reportingItself = false;
+    }
     emit sendCommandError(error);
 }

@@ -31,7 +31,7 @@ private slots:
 private:
     void sendStep();
     // Errors the port reports by itself, such as a write that failed after it was queued or a
-    // device that went away.
+    // device that went away: reported once, and the port is closed.
     void portError(QSerialPort::SerialPortError error);
 
     QSerialPort port;
