@@ -52,14 +52,17 @@ void TARNRadio::initialSetup()
     sendLine('d', dataRateBps, 6);
 }
 
+// The 5 V output is switched only for a receiver started with turnOnOff.
 void TARNRadio::turnOn()
 {
-    emit newCommand(fiveVoltOut ? "v1\n" : "v0\n");
+    if (turnOnOff)
+        emit newCommand(fiveVoltOut ? "v1\n" : "v0\n");
 }
 
 void TARNRadio::turnOff()
 {
-    emit newCommand("v0\n");
+    if (turnOnOff)
+        emit newCommand("v0\n");
 }
 
 void TARNRadio::newDataRateSlot(uint newDataRateBPS)
