@@ -37,6 +37,7 @@ Rotator::Rotator(PredicterController *predicterController, DeviceHandler *device
     connect(this, &Rotator::clearCommandList, handler, &DeviceHandler::clearCommandList);
     connect(this, &Rotator::closePortSignal, handler, &DeviceHandler::closePort);
     aosTimer.setSingleShot(true);
+    aosTimer.setTimerType(Qt::PreciseTimer); // a coarse timer may fire minutes early on a long wait
     connect(&aosTimer, &QTimer::timeout, this, [this] { passActive = true; });
     if (predicterController) {
         connect(this, &Rotator::nextPassDataRequestSignal, predicterController,
