@@ -80,7 +80,7 @@ QVariantList HamlibDevice::models(HamlibKind kind)
 QString HamlibDevice::errorText(int status)
 {
     // Hamlib's text may carry the details of the failure on the lines after the first.
-    return QString::fromLatin1(rigerror(status)).section(QLatin1Char('\n'), 0, 0).trimmed();
+    return QString::fromLatin1(rigerror2(status)).section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
 bool HamlibDevice::isRefusal(int status)

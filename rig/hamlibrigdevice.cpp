@@ -4,11 +4,6 @@
 
 #include <hamlib/rig.h>
 
-namespace {
-
-
-} // namespace
-
 HamlibRigDevice::HamlibRigDevice(int model) : m_rig(rig_init(model)) {}
 
 HamlibRigDevice::~HamlibRigDevice()
@@ -24,8 +19,11 @@ int HamlibRigDevice::open(const QString &path, int baudRate)
 {
     if (!m_rig)
         return -RIG_ENAVAIL;
-    int status = rig_set_conf(m_rig, rig_token_lookup(m_rig, "rig_pathname"),
-                              path.toLocal8Bit().constData());
+    // A model without a port (the dummy) refuses a path.
+    int status = m_rig->caps->port_type == RIG_PORT_NONE
+                     ? RIG_OK
+                     : rig_set_conf(m_rig, rig_token_lookup(m_rig, "rig_pathname"),
+                                    path.toLocal8Bit().constData());
     if (status == RIG_OK && baudRate > 0)
         status = rig_set_conf(m_rig, rig_token_lookup(m_rig, "serial_speed"),
                               QByteArray::number(baudRate).constData());

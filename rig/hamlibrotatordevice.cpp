@@ -19,8 +19,11 @@ int HamlibRotatorDevice::open(const QString &path, int baudRate)
 {
     if (!m_rot)
         return -RIG_ENAVAIL;
-    int status = rot_set_conf(m_rot, rot_token_lookup(m_rot, "rot_pathname"),
-                              path.toLocal8Bit().constData());
+    // A model without a port (the dummy) refuses a path.
+    int status = m_rot->caps->port_type == RIG_PORT_NONE
+                     ? RIG_OK
+                     : rot_set_conf(m_rot, rot_token_lookup(m_rot, "rot_pathname"),
+                                    path.toLocal8Bit().constData());
     if (status == RIG_OK && baudRate > 0)
         status = rot_set_conf(m_rot, rot_token_lookup(m_rot, "serial_speed"),
                               QByteArray::number(baudRate).constData());
