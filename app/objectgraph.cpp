@@ -5,9 +5,12 @@
 #include "audiotypes.h"
 #include "buildsettings.h"
 #include "cataloguedownload.h"
+#include "commandtracker.h"
 #include "decoderchain.h"
 #include "devicediscovery.h"
 #include "eventfilter.h"
+#include "gndconnection.h"
+#include "groundstationwiring.h"
 #include "logger.h"
 #include "messageproxy.h"
 #include "obcregistration.h"
@@ -20,6 +23,8 @@
 #include "sdrthread.h"
 #include "settingsholder.h"
 #include "settingsproxy.h"
+#include "uploadcontroller.h"
+#include "uploadsetup.h"
 #include "waterfallitem.h"
 
 #include <QCoreApplication>
@@ -102,6 +107,18 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
     m_audioDemodulatorThread =
         std::make_unique<AudioInDemodulatorThread>(m_decoderChain->decoder());
     m_audioDemodulatorThread->start(QThread::InheritPriority);
+
+    m_gndConnection = std::make_unique<GNDConnection>();
+    connectGroundStationLink(m_decoderChain->decoder(), m_gndConnection.get());
+    m_commandTracker = std::make_unique<CommandTracker>();
+    QObject::connect(m_gndConnection.get(), &GNDConnection::newCommandSent,
+                     m_commandTracker.get(), &CommandTracker::newCommandSent);
+    QObject::connect(m_decoderChain->decoder(), &PacketDecoder::newCommandAcknowledged,
+                     m_commandTracker.get(), &CommandTracker::newCommandAcknowledged);
+
+    m_uploader = createUploadController(m_folders, uploadNetworkSettingsFromEnvironment());
+    QObject::connect(m_decoderChain->decoder(), &PacketDecoder::newPacketMinimal, m_uploader.get(),
+                     &UploadController::newPacket);
     publishObjects();
 }
 
@@ -133,8 +150,11 @@ void ObjectGraph::publishObjects()
     context->setContextProperty(QStringLiteral("packetDecoder"), m_decoderChain->decoder());
     context->setContextProperty(QStringLiteral("predicterController"), m_predicterController.get());
     context->setContextProperty(QStringLiteral("sdrThread"), m_sdrThread.get());
+    context->setContextProperty(QStringLiteral("uploader"), m_uploader.get());
     context->setContextProperty(QStringLiteral("messageProxy"), &MessageProxy::instance());
     context->setContextProperty(QStringLiteral("deviceDiscovery"), m_deviceDiscovery.get());
+    context->setContextProperty(QStringLiteral("gndConnection"), m_gndConnection.get());
+    context->setContextProperty(QStringLiteral("commandTracker"), m_commandTracker.get());
     context->setContextProperty(QStringLiteral("contactEmail"),
                                 QString::fromUtf8(BuildSettings::contactEmail));
     context->setContextProperty(QStringLiteral("webPage"),

@@ -9,9 +9,11 @@
 #include <memory>
 
 class AudioInDemodulatorThread;
+class CommandTracker;
 class DecoderChain;
 class DeviceDiscovery;
 class EventFilter;
+class GNDConnection;
 class PacketTableModel;
 class PredicterController;
 class QQmlApplicationEngine;
@@ -20,6 +22,7 @@ class SDRThread;
 class SdrBackend;
 class SettingsHolder;
 class SettingsProxy;
+class UploadController;
 class WaterfallItem;
 namespace t1obc {
 class PacketHelper;
@@ -66,6 +69,9 @@ private:
     std::unique_ptr<DecoderChain> m_decoderChain;
     std::unique_ptr<PredicterController> m_predicterController; // stops its thread likewise
     std::unique_ptr<SDRThread> m_sdrThread; // stops its thread as it is destroyed
+    std::unique_ptr<GNDConnection> m_gndConnection;
+    std::unique_ptr<CommandTracker> m_commandTracker;
+    std::unique_ptr<UploadController> m_uploader;
     std::unique_ptr<AudioInDemodulatorThread> m_audioDemodulatorThread; // likewise
     QPointer<WaterfallItem> m_waterfall; // in the user interface; its sampler feeds the thread
 };

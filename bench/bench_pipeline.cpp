@@ -9,11 +9,13 @@
 #include "decoderframes.h"
 #include "packetdecoder.h"
 #include "packettablemodel.h"
+#include "quietbenchmarkmain.h"
+#include "residentmemory.h"
 #include "satellitechanger.h"
+#include "scratchfolders.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -49,10 +51,7 @@ struct Pipeline
 
     Pipeline()
     {
-        WorkFolders folders;
-        folders.logs = folder.path() + QLatin1Char('/');
-        folders.downloads = folders.logs;
-        chain = std::make_unique<DecoderChain>(folders, satelliteChanger);
+        chain = std::make_unique<DecoderChain>(foldersIn(folder), satelliteChanger);
         QObject::connect(chain->decoder(), &PacketDecoder::newPacket, &table,
                          &PacketTableModel::newPacket);
         QObject::connect(&table, &PacketTableModel::packetAdded, &end, &PipelineEnd::newPacket);
@@ -150,18 +149,6 @@ void BM_pipeline_ra2048(benchmark::State &state)
 }
 BENCHMARK(BM_pipeline_ra2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-double residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble();
-    }
-    return 0;
-}
-
 // Resident memory after 10 000 packets, and its growth over 10 000 more.
 void BM_pipeline_memory(benchmark::State &state)
 {
@@ -188,13 +175,7 @@ BENCHMARK(BM_pipeline_memory)->Iterations(1)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runQuietBenchmarks(argc, argv);
 }
 
 #include "bench_pipeline.moc"

@@ -1,7 +1,9 @@
 #include "packetdecoder.h"
 
 #include "downlinkrecord.h"
+#include "downloadpath.h"
 #include "fecframe.h"
+#include "filedownload.h"
 #include "syncframe.h"
 #include "transmissionmode.h"
 
@@ -12,12 +14,16 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int startupResetDelayMs = 1000;
 constexpr int maxSyncBitErrors = 200;
 constexpr unsigned manualDataRateBps = 5000;
 constexpr int signatureLength = 10;
+// The data bytes every file download packet carries.
+constexpr int fragmentDataBytes = 217;
 // The window the satellite listens in after an RX sync frame.
 constexpr unsigned long sendCommandsStartDelayMs = 500;
 constexpr uint sendCommandsIntervalMs = 650;
@@ -77,6 +83,11 @@ PacketDecoder::PacketDecoder(QString logFolder, QString packetsFile, QString dow
     m_startupResetTimer->setSingleShot(true);
     connect(m_startupResetTimer, &QTimer::timeout, this, &PacketDecoder::resetToSync);
     m_startupResetTimer->start(startupResetDelayMs);
+}
+
+PacketDecoder::~PacketDecoder()
+{
+    finishFileDownload();
 }
 
 void PacketDecoder::followSignalTime()
@@ -275,7 +286,7 @@ void PacketDecoder::startSyncTimeout()
 void PacketDecoder::syncTimedOut()
 {
     qInfo("No packet received in time, waiting for sync packet");
-    // An unfinished file download will be finished here once file reassembly exists.
+    finishFileDownload();
     emit timeOutSpectrumReception();
     resetToSync();
 }
@@ -348,7 +359,36 @@ void PacketDecoder::spectrumPacketRendered(const t1obc::SpectrumPacket &packet)
     emit newSpectrumPacket(packet);
 }
 
-void PacketDecoder::fileDownloadPacketRendered(const t1obc::FileDownloadPacket &)
+// A fragment of another file than the open download's (name, fragment count or type) starts its
+// own download, as its first fragment does: the two files' bytes are never mixed.
+void PacketDecoder::fileDownloadPacketRendered(const t1obc::FileDownloadPacket &packet)
 {
-    // Fragments are collected by the file reassembly, which is not part of this build yet.
+    const t1obc::FileEntry entry = packet.entry();
+    const QString basePath = downloadBasePath(downloadDir, filePrefix, entry.name().toLatin1());
+    if (basePath.isEmpty())
+        return;
+    const quint16 index = packet.index();
+    const quint16 count = packet.count();
+    const auto type = static_cast<quint8>(entry.type());
+    if (index == 0 || !fileDownload || fileDownload->isFinished() ||
+        !fileDownload->collects(basePath, count, type)) {
+        finishFileDownload();
+        fileDownload = std::make_unique<FileDownload>(basePath, count, type);
+        connect(fileDownload.get(), &FileDownload::newSpectrumFile, this,
+                &PacketDecoder::newSpectrumFile);
+    }
+    // The last fragment holds the rest of the file; a size too small for the index gives a
+    // whole fragment.
+    const qint64 rest = qint64{entry.size()} - qint64{index} * fragmentDataBytes;
+    const int length =
+        rest < 0 ? fragmentDataBytes : static_cast<int>(std::min<qint64>(rest, fragmentDataBytes));
+    fileDownload->addFragment(index, packet.data().left(length));
+    if (index + 1 == count)
+        fileDownload->finish();
+}
+
+void PacketDecoder::finishFileDownload()
+{
+    if (fileDownload && !fileDownload->isFinished())
+        fileDownload->finish();
 }

@@ -10,7 +10,9 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <memory>
 
+class FileDownload;
 class QTimer;
 
 namespace t1obc {
@@ -23,8 +25,9 @@ class SpectrumPacket;
 // correction, builds the record and readable text for the selected satellite, suppresses repeats
 // per source and hands one row per packet to the packet table and the upload client.
 //
-// File reassembly and the spectrum receiver are other objects' work: the decoder only hands them
-// what it decodes through its signals.
+// It owns the reassembly of the file being downloaded (one FileDownload at a time, in its
+// thread); spectrum packets and the spectrum files that downloads complete go to the spectrum
+// receiver through its signals.
 class PacketDecoder : public QObject, private PacketTextEffects
 {
     Q_OBJECT
@@ -33,6 +36,8 @@ public:
     // logFolder + satellite prefix + "_" + packetsFile.
     PacketDecoder(QString logFolder, QString packetsFile, QString downloadFolder,
                   QObject *parent = nullptr);
+    // A download still open is finished as it is, so that its fragments are kept.
+    ~PacketDecoder() override;
 
     // A packet typed in by the user. A coded frame (333, 650, 260, 514, 1028, 2050 or 4100 bytes)
     // is taken in as if a sync frame had announced its mode at 5000 bit/s; anything else is taken
@@ -66,6 +71,9 @@ signals:
     // Kept for the spectrum receiver's connection; no decoding path raises it.
     void ackReceivedForSpectrum(uint8_t packetID, uint16_t numberOfPackets);
     void newSpectrumPacket(const t1obc::SpectrumPacket &spectrumPacket);
+    // A file download wrote a complete spectrum file (FileDownload::newSpectrumFile).
+    void newSpectrumFile(const QByteArray &data, uint32_t timestamp, uint16_t measurementId,
+                         uint32_t startFrequency, uint32_t stepSize, uint8_t rbw);
     void newDataRate(uint newDataRateBPS);
     void newPacketLength(uint newPacketLengthBytes);
     void sendCommands(unsigned long startDelayMs, uint timeBetweenMs,
@@ -94,6 +102,7 @@ private:
     void processDecodedPacket(const QDateTime &timestamp, const QString &source,
                               const QString &encoding, const QByteArray &packet, int rssi);
     void emitPacket(const Row &row);
+    void finishFileDownload();
     QString satelliteString() const;
 
     void commandAcknowledged(quint16 commandId) override;
@@ -103,7 +112,7 @@ private:
     QString logDir;
     QString packetsFileName;
     QString filePrefix = QStringLiteral("startup");
-    QString downloadDir; // where file reassembly will write
+    QString downloadDir;
     SatelliteChanger::Satellites satellite = SatelliteChanger::Satellites::UNSET;
     QHash<QString, QString> lastAuthBySource;
     quint16 maxCommandId = 0;
@@ -114,4 +123,5 @@ private:
     bool m_followsSignalTime = false;
     qint64 m_signalTimeMs = 0;
     qint64 m_syncDeadlineMs = -1; // on the signal's time; -1: no time-out running
+    std::unique_ptr<FileDownload> fileDownload; // the file being downloaded; null before the first
 };

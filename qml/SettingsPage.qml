@@ -34,9 +34,11 @@ ScrollView {
         soundcardGroup.save()
         sdrGroup.save()
         trackingGroup.save()
+        groundStationGroup.save()
         settingsHolder.mnpae = packetsAtBottom.checked
         settingsHolder.mssoe = saveSettingsOnExit
         settingsHolder.msatidx = satelliteCombo.currentIndex
+        uploadGroup.save()
         return settingsHandler.saveSettings()
     }
 
@@ -117,6 +119,12 @@ ScrollView {
             Layout.fillWidth: true
         }
 
+        GroundStationGroup {
+            id: groundStationGroup
+            page: settingsPage
+            Layout.fillWidth: true
+        }
+
         GroupBox {
             title: "Miscellaneous"
             Layout.fillWidth: true
@@ -187,6 +195,12 @@ ScrollView {
                     onActivated: settingsPage.selectSatellite(index)
                 }
             }
+        }
+
+        UploadGroup {
+            id: uploadGroup
+            page: settingsPage
+            Layout.fillWidth: true
         }
     }
 }

@@ -56,6 +56,8 @@ ApplicationWindow {
     height: Screen.desktopAvailableHeight <= 900 ? 600 : 900
 
     onClosing: function (close) {
+        if (uploader.isCurrentlyLoggingIn || uploader.isCurrentlyUploading)
+            uploader.logout()
         switch (settingsPage.saveSettingsOnExit) {
         case 0:
             settingsPage.saveSettings()
@@ -69,6 +71,14 @@ ApplicationWindow {
         default:
             exitDialog.open()
         }
+    }
+
+    // The footer shows what the receivers expect next.
+    Connections {
+        target: gndConnection
+
+        function onNewDatarate(datarateBPS) { mainWindow.lastDatarate = datarateBPS }
+        function onNewPacketLength(packetLength) { mainWindow.lastPacketLength = packetLength }
     }
 
     Connections {
@@ -171,13 +181,24 @@ ApplicationWindow {
                     }
                 }
                 MenuItem {
+                    id: commandTrackerMenuItem
+                    text: "Open command tracker (Ctrl+T)"
+                    action: Action {
+                        shortcut: "Ctrl+T"
+                        enabled: uplinkEnabled
+                        onTriggered: commandTrackerLoader.open()
+                    }
+                }
+                MenuItem {
                     text: "About ..."
                     onTriggered: aboutDialog.open()
                 }
 
                 Component.onCompleted: {
-                    if (!uplinkEnabled)
+                    if (!uplinkEnabled) {
                         removeItem(commandMenuItem)
+                        removeItem(commandTrackerMenuItem)
+                    }
                 }
             }
         }
@@ -205,6 +226,7 @@ ApplicationWindow {
         anchors { left: parent.left; right: parent.right; top: topRow.bottom; margins: mainWindow.margin }
         height: mainWindow.height - 3 * mainWindow.margin - topRow.height - footer.height
                 - (audioInWaterfall.visible ? audioInWaterfall.height + 10 : 0)
+                - (commandPageLoader.visible ? commandPageLoader.height + 10 : 0)
         padding: 0
         clip: true // a page taller than the frame scrolls inside it, never over the bottom section
 
@@ -234,6 +256,15 @@ ApplicationWindow {
         visible: settingsPage.bottomSectionSwitch !== null && settingsPage.bottomSectionSwitch.checked
     }
 
+    Loader {
+        id: commandPageLoader
+        objectName: "commandPageLoader"
+        anchors { left: parent.left; right: parent.right; top: pageArea.bottom; leftMargin: mainWindow.margin; rightMargin: mainWindow.margin; topMargin: 10 }
+        active: uplinkEnabled && mainWindow.showBottomSection && !audioInWaterfall.visible
+        visible: active
+        source: "CommandPage.qml"
+    }
+
     footer: Column {
         width: mainWindow.width
 
@@ -250,6 +281,10 @@ ApplicationWindow {
                 Layout.leftMargin: mainWindow.margin
                 spacing: mainWindow.margin
 
+                Label { objectName: "pendingPacketsLabel"; text: "Pending packets: " + uploader.remaining }
+                Rectangle { width: 1; height: parent.height; color: mainWindow.palette.mid }
+                Label { objectName: "uploadErrorsLabel"; text: "Recent upload errors: " + uploader.errorsInARow }
+                Rectangle { width: 1; height: parent.height; color: mainWindow.palette.mid }
                 Label { objectName: "datarateLabel"; text: "Datarate: " + mainWindow.lastDatarate }
                 Rectangle { width: 1; height: parent.height; color: mainWindow.palette.mid }
                 Label { objectName: "packetLengthLabel"; text: "Packet length: " + mainWindow.lastPacketLength }
@@ -286,6 +321,22 @@ ApplicationWindow {
         text: "This program was created for the purpose of tracking and collecting telemetry from TARN-1, TARN-P and HUX-1."
               + "\n\nIf you encounter any issues, please get in contact with us at " + contactEmail + "!"
               + "\n\nStay up to date through " + webPage
+    }
+
+    Loader {
+        id: commandTrackerLoader
+        objectName: "commandTrackerLoader"
+        active: false
+        source: "CommandTrackerDialog.qml"
+
+        function open() {
+            if (active)
+                item.show()
+            else
+                active = true
+        }
+
+        onLoaded: item.show()
     }
 
     Loader {

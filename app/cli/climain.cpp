@@ -5,7 +5,9 @@
 #include "decodecommand.h"
 #include "demodcommand.h"
 #include "passescommand.h"
+#include "receivecommand.h"
 #include "trackcommand.h"
+#include "uploadcommand.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -26,7 +28,9 @@ QString usageText()
                           "\n"
                           "Commands:\n")
         + QLatin1String(decodeUsageText()) + QLatin1String(demodUsageText())
-        + QLatin1String(trackUsageText()) + QLatin1String(passesUsageText());
+        + QLatin1String(trackUsageText()) + QLatin1String(passesUsageText())
+        + QLatin1String(receiveUsageText())
+        + uploadUsageText();
 }
 
 } // namespace
@@ -58,6 +62,10 @@ int runCommandLineTool(const QStringList &arguments)
         return runTrackCommand(args.mid(1));
     if (command == QLatin1String("passes"))
         return runPassesCommand(args.mid(1));
+    if (command == QLatin1String("receive"))
+        return runReceiveCommand(args.mid(1));
+    if (command == QLatin1String("upload"))
+        return runUploadCommand(args.mid(1));
     err << "tarngnd-cli: unknown command or option \"" << command << "\"\n\n" << usageText();
     return exitUsage;
 }

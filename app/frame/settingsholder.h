@@ -40,6 +40,7 @@ class SettingsHolder : public QObject
     Q_PROPERTY(int msatidx MEMBER msatidx)
     Q_PROPERTY(QString uu MEMBER uu)
     Q_PROPERTY(int uauf MEMBER uauf)
+    Q_PROPERTY(bool gsra MEMBER gsra)
 public:
     using QObject::QObject;
 
@@ -83,4 +84,6 @@ public:
     // Upload
     QString uu;
     int uauf = 0;
+    // Ground station
+    bool gsra = false;
 };

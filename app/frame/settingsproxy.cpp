@@ -78,6 +78,9 @@ const QList<SettingsProxy::Group> &SettingsProxy::groups()
          {{"uu", "username", QStringLiteral("username")},
           {"uauf", "automaticUploadFrequency", 5}},
          &SettingsProxy::announceUpload},
+        {QStringLiteral("GroundStation"),
+         {{"gsra", "reconnectAutomatically", false}},
+         &SettingsProxy::announceGroundStation},
     };
     return layout;
 }
@@ -168,4 +171,9 @@ void SettingsProxy::announceMisc()
 void SettingsProxy::announceUpload()
 {
     emit loadUploadSettings(m_holder->uu, m_holder->uauf);
+}
+
+void SettingsProxy::announceGroundStation()
+{
+    emit loadGroundStationSettings(m_holder->gsra);
 }

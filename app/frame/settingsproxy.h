@@ -32,6 +32,7 @@ signals:
                                int sampleCount);
     void loadMiscSettings(bool newPacketsAtEnd, int saveSettingsOnExit, int satelliteIndex);
     void loadUploadSettings(QString username, int automaticUploadFrequency);
+    void loadGroundStationSettings(bool reconnectAutomatically);
 
 private:
     struct Group;
@@ -45,6 +46,7 @@ private:
     void announceRotator();
     void announceMisc();
     void announceUpload();
+    void announceGroundStation();
 
     SettingsHolder *m_holder;
     QSettings m_settings;

@@ -40,20 +40,6 @@ struct SdrStation : Station
     }
 
     QQuickItem *find(const char *name) { return window->findChild<QQuickItem *>(name); }
-    QVariant value(const char *name, const char *property)
-    {
-        return find(name)->property(property);
-    }
-    void set(const char *name, const char *property, const QVariant &value)
-    {
-        QVERIFY(find(name)->setProperty(property, value));
-    }
-    void click(const char *name)
-    {
-        QQuickItem *item = find(name);
-        QVERIFY(item);
-        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(item));
-    }
     bool switchOn() { return value("sdrSwitch", "checked").toBool(); }
     // Waits until the device list has been read at start.
     void waitForDevices(int count)

@@ -1,8 +1,9 @@
 #pragma once
 // Running a tarngnd-cli command as a process (TARN_CLI is the tool's path) and reading its JSON
-// lines.
+// lines and the files it writes.
 
 #include <QByteArray>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -40,4 +41,13 @@ inline QList<QJsonObject> jsonRows(const QByteArray &out)
             rows << QJsonDocument::fromJson(line).object();
     }
     return rows;
+}
+
+// The non-empty lines of a text file; none when it cannot be read.
+inline QStringList fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

@@ -16,13 +16,21 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <memory>
+
+// Where a click or the pointer reaches the middle of item, in window coordinates.
+inline QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
 
 // The user interface as the program starts it, in a scratch working directory and settings
 // store. storedSettings ("Group/key" to value) are written to the store first; contextObjects
 // take the place of the graph's context properties of those names (stand-ins, or objects built
-// on test sources); sdrBackend, when given, stands in for the RTL-SDR library.
+// on test sources), and contextValues of its plain values (a build with the uplink on);
+// sdrBackend, when given, stands in for the RTL-SDR library.
 struct Station
 {
     QTemporaryDir dir;
@@ -36,7 +44,8 @@ struct Station
 
     explicit Station(const QVariantMap &storedSettings = {},
                      const QMap<QString, QObject *> &contextObjects = {},
-                     std::shared_ptr<SdrBackend> sdrBackend = nullptr)
+                     std::shared_ptr<SdrBackend> sdrBackend = nullptr,
+                     const QVariantMap &contextValues = {})
     {
         QDir::setCurrent(dir.path());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
@@ -54,6 +63,8 @@ struct Station
                          [this](uint length) { listeningForSync = length == 70; });
         for (auto it = contextObjects.begin(); it != contextObjects.end(); ++it)
             graph->engine().rootContext()->setContextProperty(it.key(), it.value());
+        for (auto it = contextValues.begin(); it != contextValues.end(); ++it)
+            graph->engine().rootContext()->setContextProperty(it.key(), it.value());
         if (graph->loadUserInterface())
             window = qobject_cast<QQuickWindow *>(graph->engine().rootObjects().first());
     }
@@ -68,6 +79,24 @@ struct Station
     template <typename T = QObject> T *find(const char *name)
     {
         return window->findChild<T *>(QLatin1String(name));
+    }
+    // The window's items by object name: a property, a property set, a click in the middle.
+    QQuickItem *item(const char *name) { return find<QQuickItem>(name); }
+    QVariant value(const char *name, const char *property)
+    {
+        return item(name)->property(property);
+    }
+    void set(const char *name, const char *property, const QVariant &value)
+    {
+        QVERIFY(item(name)->setProperty(property, value));
+    }
+    void click(const char *name)
+    {
+        QQuickItem *target = item(name);
+        QVERIFY2(target, name);
+        // Until the window is shown a click reaches nothing.
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(target));
     }
     template <typename T = QObject> T *contextObject(const char *name)
     {
@@ -86,15 +115,12 @@ struct Station
         }
         return lines;
     }
-    SatelliteChanger *satelliteChanger() { return contextObject<SatelliteChanger>("satelliteChanger"); }
+    SatelliteChanger *satelliteChanger()
+    {
+        return contextObject<SatelliteChanger>("satelliteChanger");
+    }
     PacketTableModel *packetTable() { return contextObject<PacketTableModel>("packetTableModel"); }
 };
-
-// Where a click or the pointer reaches the middle of item, in window coordinates.
-inline QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
 
 // The item at index of a menu, tab bar or other container control.
 inline QQuickItem *itemAt(QObject *container, int index)

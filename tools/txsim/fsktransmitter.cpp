@@ -87,7 +87,7 @@ TxPlan txPlan(const std::vector<TxPacket> &packets, const TxSettings &settings,
             return {};
         if (i == 0)
             plan.referenceRate = packet.dataRate;
-        if (packet.mode->mode != TX_RAW_MODE) {
+        if (packet.mode->mode != TX_RAW_MODE && packet.announced) {
             plan.bursts.push_back(burst(t, TX_SYNC_FRAME_RATE,
                                         txSyncFrame(packet.dataRate, packet.mode->mode),
                                         settings.preambleBytes, true));

@@ -57,6 +57,9 @@ struct TxPacket
     const TxModeInfo *mode;
     int dataRate; // bit/s of the coded frame
     std::vector<uint8_t> data;
+    // False: no sync frame of its own; it follows the packet before in the same transmission,
+    // as the parts of a file or spectrum do (the receivers stay on the announced rate and length).
+    bool announced = true;
 };
 
 // One burst on the air: a frame (sync frame or coded frame) with its preamble, sync word and tail.
@@ -84,7 +87,8 @@ struct TxPlan
 };
 
 // The bursts for packets sent one after the other. A raw packet is sent alone, without sync
-// frame. Empty plan with *error set when a packet does not fit its mode or rate.
+// frame, and so is a packet that is not announced. Empty plan with *error set when a packet does
+// not fit its mode or rate.
 TxPlan txPlan(const std::vector<TxPacket> &packets, const TxSettings &settings,
               std::string *error);
 

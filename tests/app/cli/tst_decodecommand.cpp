@@ -2,6 +2,7 @@
 
 #include "clirun.h"
 #include "decoderframes.h"
+#include "queuefiles.h"
 
 #include <QtTest>
 
@@ -14,14 +15,6 @@ const QString fixturePath = QStringLiteral(TARN_DECODE_FIXTURE);
 CliRun runDecode(const QStringList &arguments, const QByteArray &input = QByteArray())
 {
     return runCli(QStringLiteral("decode"), arguments, input);
-}
-
-QStringList lines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -78,17 +71,21 @@ private slots:
                                     .entryInfoList({QStringLiteral("tarnp_*.txt")})
                                     .value(0)
                                     .filePath();
-            QVERIFY2(lines(log).filter(warning).size() == 1, qPrintable(log));
+            QVERIFY2(fileLines(log).filter(warning).size() == 1, qPrintable(log));
         }
 
         // The packets file keeps the well-formed lines, each with the tool's source.
-        const QStringList packets = lines(work.filePath(QStringLiteral("logs/tarnp_packets.txt")));
+        const QStringList packets = fileLines(work.filePath(QStringLiteral("logs/tarnp_packets.txt")));
         QCOMPARE(packets.size(), 3);
         for (const QString &line : packets)
             QVERIFY2(line.contains(QStringLiteral("\tSource: CLI\tENCODED data: ")),
                      qPrintable(line));
         for (const char *folder : {"logs", "pending_uploads", "tle", "downloads"})
             QVERIFY(QFileInfo(work.filePath(QLatin1String(folder))).isDir());
+        // The accepted packet waits for upload as the program queues it; sync frames do not.
+        const QueueFiles queued = readQueueFiles(work.filePath(QStringLiteral("pending_uploads")));
+        QCOMPARE(queued.files, 1);
+        QCOMPARE(queued.lines, QStringList{QStringLiteral("tarnp|") + hex(packet(3, 128, 42))});
     }
 
     void manualInputFromStandardInput()
@@ -111,6 +108,9 @@ private slots:
         QCOMPARE(rows.first().value("type").toString(), QStringLiteral("Telemetry 1/4"));
         QCOMPARE(rows.first().value("satellite").toString(), QStringLiteral("TARN-1"));
         QVERIFY(!QFile::exists(work.filePath(QStringLiteral("logs/tarn1_packets.txt"))));
+        // Typed packets are not this station's receptions: nothing waits for upload.
+        QCOMPARE(readQueueFiles(work.filePath(QStringLiteral("pending_uploads"))).lines,
+                 QStringList());
     }
 
     // The decoder builds packets for a chosen satellite only; without one the tool says so.

@@ -4,6 +4,7 @@
 #include "clirun.h"
 #include "decoderframes.h"
 #include "fsktransmitter.h"
+#include "queuefiles.h"
 #include "txfiles.h"
 
 #include <QtTest>
@@ -176,6 +177,8 @@ private slots:
                                       .arg(QString::number(seconds, 'f', 3))),
                  qPrintable(run.err));
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("logs"))));
+        QCOMPARE(readQueueFiles(folder.filePath(QStringLiteral("pending_uploads"))).lines,
+                 QStringList{QStringLiteral("tarnp|") + hex(recording.packet)});
     }
 
     // Every data rate a sync frame can announce, with a short frame, which at the high rates the

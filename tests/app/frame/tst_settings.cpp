@@ -84,6 +84,7 @@ private slots:
             {"msatidx", 1},
             {"uu", QStringLiteral("username")},
             {"uauf", 5},
+            {"gsra", false},
         };
         QCOMPARE(table.size(), SettingsHolder::staticMetaObject.propertyCount()
                                    - SettingsHolder::staticMetaObject.propertyOffset());
@@ -118,7 +119,8 @@ private slots:
         QCOMPARE(m_recorded, (QStringList{"loadWaterfallSettings", "loadSoundcardSettings",
                                           "loadTrackingSettings", "loadSDRSettings",
                                           "loadRadioSettings", "loadRotatorSettings",
-                                          "loadMiscSettings", "loadUploadSettings"}));
+                                          "loadMiscSettings", "loadUploadSettings",
+                                          "loadGroundStationSettings"}));
 
         QSignalSpy misc(&proxy, &SettingsProxy::loadMiscSettings);
         proxy.loadSettings();

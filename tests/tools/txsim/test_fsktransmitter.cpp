@@ -91,6 +91,26 @@ TEST(Plan, syncFrameGapThenCodedFrame)
                     .bursts.empty());
 }
 
+// The parts of one transmission: one sync frame, then each coded frame a packet gap after the one
+// before.
+TEST(Plan, packetsNotAnnouncedFollowWithoutSyncFrame)
+{
+    TxSettings settings;
+    settings.packetGapSeconds = 0.3;
+    std::string error;
+    const std::vector<uint8_t> part(256, 7);
+    const TxModeInfo *ao40 = txModeByName("ao40");
+    const TxPlan plan =
+        txPlan({{ao40, 12500, part}, {ao40, 12500, part, false}, {ao40, 12500, part, false}},
+               settings, &error);
+    ASSERT_EQ(plan.bursts.size(), 4u);
+    EXPECT_TRUE(plan.bursts[0].isSyncFrame);
+    for (size_t i = 2; i < 4; i++) {
+        EXPECT_FALSE(plan.bursts[i].isSyncFrame);
+        EXPECT_DOUBLE_EQ(plan.bursts[i].startSeconds, plan.bursts[i - 1].endSeconds() + 0.3);
+    }
+}
+
 // All-ones then all-zeros bytes: the tones sit at offset +- h R / 2, the amplitude is one and the
 // phase never jumps.
 TEST(Modulation, tonesAtHalfTheRateAroundTheOffsetWithContinuousPhase)

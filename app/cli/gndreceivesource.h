@@ -1,0 +1,32 @@
+#pragma once
+
+#include "gndconnection.h"
+#include "receivesource.h"
+
+// `receive --gnd HOST:PORT`: packets relayed by a ground-station server through the program's
+// ground-station link. It ends when the server closes the connection; a connection that is
+// refused or fails ends it with the socket's reason.
+class GndReceiveSource : public ReceiveSource
+{
+    Q_OBJECT
+public:
+    GndReceiveSource(const QString &host, quint16 port, PacketDecoder *decoder);
+
+    void start() override;
+    void stop() override;
+    QString notReceivingReason() const override;
+
+private:
+    void followState();
+    QString server() const;
+
+    GNDConnection m_link;
+    QString m_host;
+    quint16 m_port;
+    bool m_started = false;
+    bool m_connected = false;
+};
+
+// The source for --gnd's value, HOST, HOST:PORT or [IPv6]:PORT (port 1111 when left out); an
+// error text for a bad value.
+QString gndSourceFromOption(const QString &value, ReceiveSourceFactory *factory);

@@ -1,0 +1,232 @@
+#include "gndconnection.h"
+
+#include "serverprotocol.h"
+#include "uplinkcommandcheck.h"
+
+#include <QDebug>
+#include <QTcpSocket>
+
+namespace {
+
+const QString relaySource = QStringLiteral("GNDConnection");
+
+} // namespace
+
+GNDConnection::GNDConnection(QObject *parent) : QObject(parent), socket(new QTcpSocket(this))
+{
+    connect(socket, &QTcpSocket::connected, this, &GNDConnection::connectedToServer);
+    connect(socket, &QTcpSocket::disconnected, this, &GNDConnection::disconnectedFromServer);
+    connect(socket, &QTcpSocket::bytesWritten, this, &GNDConnection::bytesWritten);
+    connect(socket, &QTcpSocket::readyRead, this, &GNDConnection::readyRead);
+    connect(socket, &QTcpSocket::errorOccurred, this, &GNDConnection::error);
+    connect(socket, &QTcpSocket::stateChanged, this, &GNDConnection::socketStateChanged);
+
+    m_reconnectTimer.setSingleShot(true);
+    m_reconnectTimer.setInterval(reconnectIntervalMs);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &GNDConnection::reconnect);
+}
+
+GNDConnection::~GNDConnection()
+{
+    // Nothing of this object may run while it goes.
+    socket->disconnect(this);
+    socket->close();
+}
+
+bool GNDConnection::isConnected() const
+{
+    return socket->state() == QAbstractSocket::ConnectedState;
+}
+
+QStringList GNDConnection::commands() const
+{
+    QStringList numbered;
+    const QStringList &lines = commandQueue.displayLines();
+    for (int i = 0; i < lines.size(); ++i)
+        numbered << QStringLiteral("%1. ").arg(i + 1) + lines.at(i);
+    return numbered;
+}
+
+void GNDConnection::setReconnectAutomatically(bool on)
+{
+    if (on == m_reconnectAutomatically)
+        return;
+    m_reconnectAutomatically = on;
+    if (!on)
+        m_reconnectTimer.stop();
+    emit reconnectAutomaticallyChanged();
+}
+
+QAbstractSocket::SocketState GNDConnection::socketState() const
+{
+    return socket->state();
+}
+
+QString GNDConnection::errorString() const
+{
+    return socket->errorString();
+}
+
+void GNDConnection::connectToServer(const QString &ipAddress, ushort port)
+{
+    qInfo("Connecting to the server");
+    m_wasConnected = false; // a connection replaced here is not a lost one
+    m_reconnectTimer.stop();
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        socket->abort();
+    m_userWantsConnection = true;
+    m_reconnectAttempts = 0;
+    if (ipAddress != m_serverAddress || port != m_serverPort) {
+        m_serverAddress = ipAddress;
+        m_serverPort = port;
+        emit serverChanged();
+    }
+    socket->connectToHost(ipAddress, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+}
+
+void GNDConnection::disconnectFromServer()
+{
+    m_userWantsConnection = false;
+    m_reconnectTimer.stop();
+    socket->disconnectFromHost();
+}
+
+void GNDConnection::connectedToServer()
+{
+    qInfo("Successfully connected to the server");
+    m_wasConnected = true;
+    m_reconnectAttempts = 0;
+    // A fragment left from the last connection would spoil the first line of this one.
+    receiveBuffer.clear();
+    setDatarate(datarate);
+    setPacketLength(packetLength);
+}
+
+void GNDConnection::disconnectedFromServer()
+{
+    qInfo("Disconnected from the server");
+}
+
+void GNDConnection::bytesWritten(qint64 bytes)
+{
+    qInfo("%lld bytes written", static_cast<long long>(bytes));
+}
+
+void GNDConnection::error(QAbstractSocket::SocketError socketError)
+{
+    qWarning().nospace() << "Connection error: " << socketError << " ("
+                         << qUtf8Printable(socket->errorString()) << ")";
+}
+
+void GNDConnection::socketStateChanged(QAbstractSocket::SocketState state)
+{
+    emit isConnectedChanged();
+    if (state == QAbstractSocket::UnconnectedState && m_reconnectAutomatically &&
+        m_userWantsConnection && m_wasConnected)
+        m_reconnectTimer.start();
+}
+
+void GNDConnection::reconnect()
+{
+    ++m_reconnectAttempts;
+    qInfo("Reconnecting to the server %s:%d (attempt %d)", qUtf8Printable(m_serverAddress),
+          m_serverPort, m_reconnectAttempts);
+    socket->connectToHost(m_serverAddress, static_cast<quint16>(m_serverPort), QIODevice::ReadWrite,
+                          QAbstractSocket::AnyIPProtocol);
+}
+
+void GNDConnection::setDatarate(uint datarateBPS)
+{
+    datarate = datarateBPS;
+    emit newDatarate(datarateBPS);
+    if (!isConnected())
+        return;
+    const QByteArray line = ServerProtocol::dataRateLine(datarateBPS);
+    if (line.isEmpty()) {
+        qWarning("Invalid TXDR in SETCOM/FileDownloadRequest - did not send new TXDR to ground "
+                 "station!");
+        return;
+    }
+    socket->write(line);
+    qInfo("Sent new datarate: %u", datarateBPS);
+}
+
+void GNDConnection::setPacketLength(uint lengthBytes)
+{
+    packetLength = lengthBytes;
+    emit newPacketLength(lengthBytes);
+    if (!isConnected())
+        return;
+    socket->write(ServerProtocol::packetLengthLine(lengthBytes));
+    qInfo("Sent new packet length to GND: %u", lengthBytes);
+}
+
+void GNDConnection::readyRead()
+{
+    const QStringList lines = receiveBuffer.append(socket->readAll());
+    for (const QString &line : lines) {
+        if (!line.isEmpty() && !ServerProtocol::isNotice(line))
+            handleLine(line);
+    }
+    if (!receiveBuffer.pending().isEmpty())
+        qInfo("could not yet process %d bytes", static_cast<int>(receiveBuffer.pending().size()));
+}
+
+void GNDConnection::handleLine(const QString &line)
+{
+    const QDateTime timestamp = QDateTime::currentDateTimeUtc();
+    const ServerProtocol::RelayedPacket relayed = ServerProtocol::parseRelayedLine(line);
+    const int length = relayed.packetHex.size();
+    const int expected = 2 * static_cast<int>(packetLength);
+    if (length == 0)
+        return;
+    if (length % 2 != 0) {
+        qWarning("Invalid message length, should be an even number, but is: %d", length);
+        fallBackToSyncFrames();
+    } else if (length == expected) {
+        emit decodablePacket(timestamp, relaySource, relayed.packetHex, relayed.rssi);
+    } else if (length > expected) {
+        qWarning("Wrong message length (%d) for packet: %s expected: %d", length,
+                 qUtf8Printable(relayed.packetHex), expected);
+        fallBackToSyncFrames();
+    }
+    // A shorter line is a fragment the server's receiver picked up: dropped.
+}
+
+void GNDConnection::fallBackToSyncFrames()
+{
+    setDatarate(TransmissionMode::syncFrameRateBps);
+    setPacketLength(TransmissionMode::syncFrameLength);
+}
+
+void GNDConnection::queueUplink(uint, qulonglong, const QVariant &command)
+{
+    const CheckedUplinkCommand checked = checkUplinkCommand(command);
+    if (!checked.accepted()) {
+        qWarning("%s", qUtf8Printable(checked.refusal));
+        return;
+    }
+    emit uplinkCommandRefused(checked.description, checked.payload);
+    qWarning("You can not send commands without having UPLINK_ENABLED");
+}
+
+void GNDConnection::clearCommandQueue()
+{
+    commandQueue.clear();
+    emit commandListChanged();
+}
+
+void GNDConnection::startSendingCommands(unsigned long, uint, unsigned long)
+{
+    // The uplink is off: no sending window opens.
+}
+
+void GNDConnection::newCommandIdSlot(uint16_t newId)
+{
+    commandQueue.setSerial(newId);
+}
+
+void GNDConnection::changeSatellite(SatelliteChanger::Satellites)
+{
+    commandQueue.setSerial(0);
+}

@@ -1,0 +1,60 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// The ground-station link's controls: its state in colour, and the server's address and port with
+// Connect while it is down, or Disconnect while it is up.
+RowLayout {
+    id: connectionRow
+
+    readonly property bool connected: gndConnection.isConnected
+    readonly property int port: parseInt(portField.text)
+
+    spacing: 10
+
+    Label {
+        objectName: "connectionStatus"
+        text: connectionRow.connected
+              ? "Connected to " + gndConnection.serverAddress + ":" + gndConnection.serverPort
+              : "Disconnected"
+        color: connectionRow.connected ? "green" : "red"
+    }
+    Label {
+        text: "IP address"
+        visible: !connectionRow.connected
+    }
+    TextField {
+        id: ipField
+        objectName: "ipField"
+        visible: !connectionRow.connected
+        maximumLength: 15
+        selectByMouse: true
+        text: gndIp
+    }
+    Label {
+        text: "Port"
+        visible: !connectionRow.connected
+    }
+    TextField {
+        id: portField
+        objectName: "portField"
+        visible: !connectionRow.connected
+        selectByMouse: true
+        validator: IntValidator { bottom: 1; top: 999999 }
+        text: gndPort
+    }
+    Button {
+        objectName: "connectButton"
+        text: "Connect"
+        visible: !connectionRow.connected
+        // The field takes six digits; a port beyond 65535 would wrap to another one.
+        enabled: portField.acceptableInput && connectionRow.port <= 65535
+        onClicked: gndConnection.connectToServer(ipField.text, connectionRow.port)
+    }
+    Button {
+        objectName: "disconnectButton"
+        text: "Disconnect"
+        visible: connectionRow.connected
+        onClicked: gndConnection.disconnectFromServer()
+    }
+}

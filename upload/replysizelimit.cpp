@@ -1,0 +1,32 @@
+#include "replysizelimit.h"
+
+#include <QNetworkReply>
+
+namespace {
+
+constexpr const char *limitProperty = "bodyLimitBytes";
+constexpr const char *overLimitProperty = "bodyOverLimit";
+
+} // namespace
+
+void limitReplySize(QNetworkReply *reply, qint64 limitBytes)
+{
+    reply->setProperty(limitProperty, limitBytes);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, limitBytes](qint64 received, qint64 total) {
+                         if (received <= limitBytes && total <= limitBytes)
+                             return;
+                         if (reply->property(overLimitProperty).toBool())
+                             return;
+                         reply->setProperty(overLimitProperty, true);
+                         reply->abort();
+                     });
+}
+
+QString replyErrorText(const QNetworkReply *reply)
+{
+    if (reply->property(overLimitProperty).toBool())
+        return QStringLiteral("The server's reply is longer than %1 bytes")
+            .arg(reply->property(limitProperty).toLongLong());
+    return reply->errorString();
+}

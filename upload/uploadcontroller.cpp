@@ -1,0 +1,134 @@
+#include "uploadcontroller.h"
+
+#include "uploadworker.h"
+
+namespace {
+
+// Stores newValue and announces it only when it differs.
+template <typename T, typename Signal>
+void mirror(UploadController *controller, T &field, T newValue, Signal changed)
+{
+    if (field == newValue)
+        return;
+    field = newValue;
+    emit(controller->*changed)();
+}
+
+} // namespace
+
+UploadController::UploadController(QUrl apiBase, QString pendingDir, QString queueFileName,
+                                   QString rejectedFileName, QObject *parent,
+                                   UploadNetworkSettings network)
+    : QObject(parent)
+{
+    // The satellite crosses into the upload thread.
+    registerSatelliteTypes();
+    uploadThread.setObjectName(QStringLiteral("uploadThread"));
+    worker = new UploadWorker(std::move(apiBase), std::move(pendingDir), std::move(queueFileName),
+                              std::move(rejectedFileName), &uploadThread, std::move(network));
+    // Destroyed in its own thread as that thread ends: its timers and replies live there.
+    connect(&uploadThread, &QThread::finished, worker, &QObject::deleteLater);
+
+    connect(this, &UploadController::newPacketForWorker, worker, &UploadWorker::newPacket);
+    connect(this, &UploadController::loginInWorker, worker, &UploadWorker::loginSlot);
+    connect(this, &UploadController::uploadInWorker, worker, &UploadWorker::upload);
+    // Blocking: the destructor waits until the worker has handled everything sent before.
+    connect(this, &UploadController::stopTimersInWorker, worker, &UploadWorker::stopTimers,
+            Qt::BlockingQueuedConnection);
+    connect(this, &UploadController::logoutInWorker, worker, &UploadWorker::logout);
+
+    connect(worker, &UploadWorker::isCurrentlyUploadingChanged, this,
+            &UploadController::isCurrentlyUploadingChangedInWorker);
+    connect(worker, &UploadWorker::isLoggedInChanged, this,
+            &UploadController::isLoggedInChangedInWorker);
+    connect(worker, &UploadWorker::isCurrentlyLoggingInChanged, this,
+            &UploadController::isCurrentlyLoggingInInWorker);
+    connect(worker, &UploadWorker::remainingChanged, this,
+            &UploadController::remainingChangedInWorker);
+    connect(worker, &UploadWorker::errorsInARowChanged, this,
+            &UploadController::errorsInARowChangedInWorker);
+    connect(worker, &UploadWorker::error, this, &UploadController::errorInWorker);
+    connect(worker, &UploadWorker::invalidLoginCredentials, this,
+            &UploadController::invalidLoginCredentialsInWorker);
+    connect(worker, &UploadWorker::serverDown, this, &UploadController::serverDownInWorker);
+    connect(worker, &UploadWorker::timedOut, this, &UploadController::timedOutInWorker);
+
+    uploadThread.start(QThread::InheritPriority);
+}
+
+UploadController::~UploadController()
+{
+    emit stopTimersInWorker();
+    uploadThread.quit();
+    uploadThread.wait();
+}
+
+void UploadController::upload()
+{
+    if (isCurrentlyUploading || !isLoggedIn)
+        return;
+    emit uploadInWorker();
+}
+
+void UploadController::login(const QString &username, const QString &password)
+{
+    if (username.isEmpty())
+        return;
+    emit loginInWorker(username, password);
+}
+
+void UploadController::logout()
+{
+    emit logoutInWorker();
+}
+
+void UploadController::newPacket(const QString &packetQString,
+                                 SatelliteChanger::Satellites satellite)
+{
+    emit newPacketForWorker(packetQString, satellite);
+}
+
+void UploadController::isCurrentlyUploadingChangedInWorker(bool newValue)
+{
+    mirror(this, isCurrentlyUploading, newValue, &UploadController::isCurrentlyUploadingChanged);
+}
+
+void UploadController::isLoggedInChangedInWorker(bool newValue)
+{
+    mirror(this, isLoggedIn, newValue, &UploadController::isLoggedInChanged);
+}
+
+void UploadController::isCurrentlyLoggingInInWorker(bool newValue)
+{
+    mirror(this, isCurrentlyLoggingIn, newValue, &UploadController::isCurrentlyLoggingInChanged);
+}
+
+void UploadController::remainingChangedInWorker(int newValue)
+{
+    mirror(this, remaining, newValue, &UploadController::remainingChanged);
+}
+
+void UploadController::errorsInARowChangedInWorker(int newValue)
+{
+    mirror(this, errorsInARow, newValue, &UploadController::errorsInARowChanged);
+}
+
+void UploadController::errorInWorker(const QString &errorString)
+{
+    emit uploadError(errorString);
+}
+
+void UploadController::invalidLoginCredentialsInWorker()
+{
+    emit invalidLoginCredentials();
+}
+
+void UploadController::serverDownInWorker()
+{
+    emit serverDown();
+}
+
+void UploadController::timedOutInWorker()
+{
+    emit timedOut();
+}

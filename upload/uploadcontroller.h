@@ -1,0 +1,84 @@
+#pragma once
+
+#include "satellitechanger.h"
+#include "uploadnetworksettings.h"
+
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <QUrl>
+
+class UploadWorker;
+
+// The upload client as the user interface sees it (context property "uploader"): it lives in the
+// main thread, forwards every request to its UploadWorker in the upload thread and mirrors the
+// worker's state as read-only properties. It never touches the worker's data.
+class UploadController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isLoggedIn READ loggedIn NOTIFY isLoggedInChanged)
+    Q_PROPERTY(bool isCurrentlyUploading READ uploading NOTIFY isCurrentlyUploadingChanged)
+    Q_PROPERTY(bool isCurrentlyLoggingIn READ loggingIn NOTIFY isCurrentlyLoggingInChanged)
+    Q_PROPERTY(int remaining READ remainingPackets NOTIFY remainingChanged)
+    Q_PROPERTY(int errorsInARow READ recentErrors NOTIFY errorsInARowChanged)
+public:
+    // apiBase: the REST API's base, ending in "/api/"; pendingDir ends in "/" or is empty. The
+    // queue file is pendingDir + a tag of this run + "_" + queueFileName.
+    UploadController(QUrl apiBase, QString pendingDir, QString queueFileName,
+                     QString rejectedFileName, QObject *parent = nullptr,
+                     UploadNetworkSettings network = {});
+    // Returns once the worker has handled everything sent to it and its thread has ended: a
+    // packet handed over before is in the queue file.
+    ~UploadController() override;
+
+    bool loggedIn() const { return isLoggedIn; }
+    bool uploading() const { return isCurrentlyUploading; }
+    bool loggingIn() const { return isCurrentlyLoggingIn; }
+    int remainingPackets() const { return remaining; }
+    int recentErrors() const { return errorsInARow; }
+
+    // Nothing happens while a bulk request is outstanding or when not logged in.
+    Q_INVOKABLE void upload();
+    // Nothing happens for an empty user name.
+    Q_INVOKABLE void login(const QString &username, const QString &password);
+    Q_INVOKABLE void logout();
+
+public slots:
+    void newPacket(const QString &packetQString, SatelliteChanger::Satellites satellite);
+
+    void isCurrentlyUploadingChangedInWorker(bool newValue);
+    void isLoggedInChangedInWorker(bool newValue);
+    void isCurrentlyLoggingInInWorker(bool newValue);
+    void remainingChangedInWorker(int newValue);
+    void errorsInARowChangedInWorker(int newValue);
+    void errorInWorker(const QString &errorString);
+    void invalidLoginCredentialsInWorker();
+    void serverDownInWorker();
+    void timedOutInWorker();
+
+signals:
+    void isLoggedInChanged();
+    void isCurrentlyUploadingChanged();
+    void isCurrentlyLoggingInChanged();
+    void remainingChanged();
+    void errorsInARowChanged();
+    void uploadError(const QString &errorString);
+    void invalidLoginCredentials();
+    void serverDown();
+    void timedOut();
+
+    void newPacketForWorker(const QString &packet, SatelliteChanger::Satellites satellite);
+    void loginInWorker(const QString &username, const QString &password);
+    void uploadInWorker();
+    void stopTimersInWorker();
+    void logoutInWorker();
+
+private:
+    bool isLoggedIn = false;
+    bool isCurrentlyUploading = false;
+    bool isCurrentlyLoggingIn = false;
+    int remaining = 0;
+    int errorsInARow = 0;
+    QThread uploadThread;
+    UploadWorker *worker; // destroyed by the upload thread as it ends
+};

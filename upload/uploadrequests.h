@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+
+// The community server's REST API: two POST requests with a JSON content type, below apiBase
+// (its text ends in "/api/"), and the JSON objects they answer with.
+
+// "tokens", authorised by "Basic " and the Base64 of "username:password" in the local 8-bit
+// encoding; posted with an empty body.
+QNetworkRequest loginRequest(const QUrl &apiBase, const QString &username, const QString &password,
+                             const QSslConfiguration &ssl);
+
+// "packets/bulk", authorised by "Bearer " and the token; the body is UploadQueue::toJson.
+QNetworkRequest bulkRequest(const QUrl &apiBase, const QString &token,
+                            const QSslConfiguration &ssl);
+
+// The text every reply that cannot be read reports.
+QString replyParsingError();
+
+// The JSON object of a reply body; false (with a warning for valid JSON that is not an object)
+// otherwise.
+bool parseReplyObject(const QByteArray &body, QJsonObject *object);
+
+// The key names of object for the log, "[key, key]": a reply's values may hold secrets (a token)
+// and are never logged.
+QString keyNames(const QJsonObject &object);
