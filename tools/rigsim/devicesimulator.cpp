@@ -1,5 +1,10 @@
 #include "devicesimulator.h"
 
+#include "ft817simulator.h"
+#include "g5500simulator.h"
+#include "tarnradiosimulator.h"
+#include "ts2000simulator.h"
+
 #include <QRandomGenerator>
 
 DeviceSimulator::DeviceSimulator(const QString &portPath, int baudRate, QObject *parent)
@@ -14,6 +19,20 @@ DeviceSimulator::DeviceSimulator(const QString &portPath, int baudRate, QObject 
     if (!m_port.open(QIODevice::ReadWrite))
         qWarning("The simulator could not open %s: %s", qUtf8Printable(m_port.portName()),
                  qUtf8Printable(m_port.errorString()));
+}
+
+std::unique_ptr<DeviceSimulator> DeviceSimulator::create(const QString &device,
+                                                         const QString &portPath)
+{
+    if (device == QLatin1String("ft817"))
+        return std::make_unique<Ft817Simulator>(portPath);
+    if (device == QLatin1String("ts2000"))
+        return std::make_unique<Ts2000Simulator>(portPath);
+    if (device == QLatin1String("tarnradio"))
+        return std::make_unique<TarnRadioSimulator>(portPath);
+    if (device == QLatin1String("g5500"))
+        return std::make_unique<G5500Simulator>(portPath);
+    return nullptr;
 }
 
 bool DeviceSimulator::isReady() const

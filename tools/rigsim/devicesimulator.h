@@ -9,6 +9,8 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <memory>
+
 // A device at the far end of a serial cable, for tests and for trying the program without the
 // hardware: it owns a pty pair, listens on the device's end and leaves the other end (portPath)
 // to the program. Every command it receives is decoded and logged with the time it arrived; it
@@ -26,6 +28,10 @@ public:
 
     // portPath: where the program's end appears (a path in a scratch folder).
     DeviceSimulator(const QString &portPath, int baudRate, QObject *parent = nullptr);
+
+    // The simulator of a device by its name: "ft817", "ts2000", "tarnradio" or "g5500"; null
+    // for another name.
+    static std::unique_ptr<DeviceSimulator> create(const QString &device, const QString &portPath);
 
     bool isReady() const;
     QString portPath() const { return m_portPath; }

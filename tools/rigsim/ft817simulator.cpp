@@ -57,6 +57,12 @@ long Ft817Simulator::receiveFrequencyHz() const
     return vfoHz() + (m_clarifierOn ? m_clarifierHz : 0);
 }
 
+char Ft817Simulator::eepromByte(int address) const
+{
+    // Bit 0 of 0x55 tells which VFO is in use; the rest of the memory reads as zero.
+    return address == vfoSelectionAddress ? static_cast<char>(m_vfoB) : '\0';
+}
+
 void Ft817Simulator::consume(QByteArray &input)
 {
     while (input.size() >= frameLength) {
@@ -151,10 +157,13 @@ void Ft817Simulator::handle(const QByteArray &frame)
         logCommand(QStringLiteral("read transmitter status"));
         transmit(QByteArray(1, '\xff')); // not transmitting
         return;
-    case 0xBB:
-        logCommand(QStringLiteral("read EEPROM 0x%1").arg(p(0) << 8 | p(1), 4, 16, QLatin1Char('0')));
-        transmit(QByteArray(2, '\0'));
+    case 0xBB: {
+        const int address = p(0) << 8 | p(1);
+        logCommand(QStringLiteral("read EEPROM 0x%1").arg(address, 4, 16, QLatin1Char('0')));
+        const char memory[] = {eepromByte(address), eepromByte(address + 1)};
+        transmit(QByteArray(memory, sizeof memory));
         return;
+    }
     default:
         logCommand(QStringLiteral("unknown frame: ") + bytes);
         return;

@@ -25,6 +25,9 @@ protected:
 
 private:
     void handle(const QByteArray &frame);
+    char eepromByte(int address) const;
+
+    static constexpr int vfoSelectionAddress = 0x55;
 
     long m_vfoHz[2] = {145000000, 145000000}; // A and B
     int m_vfoB = 0;

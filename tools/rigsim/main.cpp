@@ -4,10 +4,7 @@
 // standard output. Lines on standard input steer it: "silent", "talk", "garbage N" (N random
 // bytes), "vanish" (unplug), and for tarnradio "packet HEX RSSI".
 
-#include "ft817simulator.h"
-#include "g5500simulator.h"
 #include "tarnradiosimulator.h"
-#include "ts2000simulator.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -18,19 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::unique_ptr<DeviceSimulator> makeSimulator(const QString &device, const QString &port)
-{
-    if (device == QLatin1String("ft817"))
-        return std::make_unique<Ft817Simulator>(port);
-    if (device == QLatin1String("ts2000"))
-        return std::make_unique<Ts2000Simulator>(port);
-    if (device == QLatin1String("tarnradio"))
-        return std::make_unique<TarnRadioSimulator>(port);
-    if (device == QLatin1String("g5500"))
-        return std::make_unique<G5500Simulator>(port);
-    return nullptr;
-}
 
 void steer(DeviceSimulator &simulator, const QString &line)
 {
@@ -58,7 +42,7 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     std::unique_ptr<DeviceSimulator> simulator =
-        arguments.size() == 3 ? makeSimulator(arguments[1], arguments[2]) : nullptr;
+        arguments.size() == 3 ? DeviceSimulator::create(arguments[1], arguments[2]) : nullptr;
     if (!simulator) {
         QTextStream(stderr) << "Usage: tarngnd-rigsim ft817|ts2000|tarnradio|g5500 PORT\n";
         return 2;
@@ -67,9 +51,8 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "tarngnd-rigsim: could not make the port " << arguments[2] << '\n';
         return 1;
     }
-    QObject::connect(simulator.get(), &DeviceSimulator::logged, [](const QString &text) {
-        QTextStream(stdout) << text << Qt::endl;
-    });
+    QObject::connect(simulator.get(), &DeviceSimulator::logged,
+                     [](const QString &text) { QTextStream(stdout) << text << Qt::endl; });
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char line[4096];
