@@ -24,7 +24,8 @@ int HamlibRigDevice::open(const QString &path, int baudRate)
                      ? RIG_OK
                      : rig_set_conf(m_rig, rig_token_lookup(m_rig, "rig_pathname"),
                                     path.toLocal8Bit().constData());
-    if (status == RIG_OK && baudRate > 0)
+    // Only a serial port has a speed; a network model refuses one.
+    if (status == RIG_OK && baudRate > 0 && m_rig->caps->port_type == RIG_PORT_SERIAL)
         status = rig_set_conf(m_rig, rig_token_lookup(m_rig, "serial_speed"),
                               QByteArray::number(baudRate).constData());
     if (status == RIG_OK)

@@ -24,7 +24,8 @@ int HamlibRotatorDevice::open(const QString &path, int baudRate)
                      ? RIG_OK
                      : rot_set_conf(m_rot, rot_token_lookup(m_rot, "rot_pathname"),
                                     path.toLocal8Bit().constData());
-    if (status == RIG_OK && baudRate > 0)
+    // Only a serial port has a speed; a network model refuses one.
+    if (status == RIG_OK && baudRate > 0 && m_rot->caps->port_type == RIG_PORT_SERIAL)
         status = rot_set_conf(m_rot, rot_token_lookup(m_rot, "serial_speed"),
                               QByteArray::number(baudRate).constData());
     if (status == RIG_OK)
