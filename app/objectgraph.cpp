@@ -23,6 +23,7 @@
 #include "sdrthread.h"
 #include "settingsholder.h"
 #include "settingsproxy.h"
+#include "stationdevices.h"
 #include "uploadcontroller.h"
 #include "uploadsetup.h"
 #include "waterfallitem.h"
@@ -111,14 +112,16 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
     m_gndConnection = std::make_unique<GNDConnection>();
     connectGroundStationLink(m_decoderChain->decoder(), m_gndConnection.get());
     m_commandTracker = std::make_unique<CommandTracker>();
-    QObject::connect(m_gndConnection.get(), &GNDConnection::newCommandSent,
-                     m_commandTracker.get(), &CommandTracker::newCommandSent);
+    QObject::connect(m_gndConnection.get(), &GNDConnection::newCommandSent, m_commandTracker.get(),
+                     &CommandTracker::newCommandSent);
     QObject::connect(m_decoderChain->decoder(), &PacketDecoder::newCommandAcknowledged,
                      m_commandTracker.get(), &CommandTracker::newCommandAcknowledged);
 
     m_uploader = createUploadController(m_folders, uploadNetworkSettingsFromEnvironment());
     QObject::connect(m_decoderChain->decoder(), &PacketDecoder::newPacketMinimal, m_uploader.get(),
                      &UploadController::newPacket);
+    m_stationDevices = std::make_unique<StationDevices>(
+        m_predicterController.get(), m_decoderChain->decoder(), *m_satelliteChanger);
     publishObjects();
 }
 
@@ -139,7 +142,7 @@ void ObjectGraph::publishObjects()
     context->setContextProperty(QStringLiteral("Packet"), m_packetHelper);
     context->setContextProperty(QStringLiteral("satelliteChanger"), m_satelliteChanger.get());
     context->setContextProperty(QStringLiteral("baseFrequency"),
-                                 static_cast<int>(tarn1BaseFrequencyHz));
+                                static_cast<int>(tarn1BaseFrequencyHz));
     context->setContextProperty(QStringLiteral("uplinkEnabled"), uplinkEnabled);
     context->setContextProperty(QStringLiteral("logger"), &Logger::instance());
     context->setContextProperty(QStringLiteral("settingsHolder"), m_settingsHolder.get());
@@ -153,6 +156,7 @@ void ObjectGraph::publishObjects()
     context->setContextProperty(QStringLiteral("uploader"), m_uploader.get());
     context->setContextProperty(QStringLiteral("messageProxy"), &MessageProxy::instance());
     context->setContextProperty(QStringLiteral("deviceDiscovery"), m_deviceDiscovery.get());
+    m_stationDevices->publish(context);
     context->setContextProperty(QStringLiteral("gndConnection"), m_gndConnection.get());
     context->setContextProperty(QStringLiteral("commandTracker"), m_commandTracker.get());
     context->setContextProperty(QStringLiteral("contactEmail"),

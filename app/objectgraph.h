@@ -22,6 +22,7 @@ class SDRThread;
 class SdrBackend;
 class SettingsHolder;
 class SettingsProxy;
+class StationDevices;
 class UploadController;
 class WaterfallItem;
 namespace t1obc {
@@ -64,7 +65,7 @@ private:
     std::unique_ptr<SettingsProxy> m_settingsProxy;
     std::unique_ptr<SatelliteChanger> m_satelliteChanger;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
-    t1obc::PacketHelper *m_packetHelper = nullptr; // owned by the application object
+    t1obc::PacketHelper *m_packetHelper = nullptr;  // owned by the application object
     PacketTableModel *m_packetTableModel = nullptr; // owned by the application object
     std::unique_ptr<DecoderChain> m_decoderChain;
     std::unique_ptr<PredicterController> m_predicterController; // stops its thread likewise
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<GNDConnection> m_gndConnection;
     std::unique_ptr<CommandTracker> m_commandTracker;
     std::unique_ptr<UploadController> m_uploader;
+    std::unique_ptr<StationDevices> m_stationDevices;
     std::unique_ptr<AudioInDemodulatorThread> m_audioDemodulatorThread; // likewise
     QPointer<WaterfallItem> m_waterfall; // in the user interface; its sampler feeds the thread
 };

@@ -34,6 +34,8 @@ ScrollView {
         soundcardGroup.save()
         sdrGroup.save()
         trackingGroup.save()
+        radioGroup.save()
+        rotatorGroup.save()
         groundStationGroup.save()
         settingsHolder.mnpae = packetsAtBottom.checked
         settingsHolder.mssoe = saveSettingsOnExit
@@ -115,6 +117,18 @@ ScrollView {
 
         TrackingGroup {
             id: trackingGroup
+            page: settingsPage
+            Layout.fillWidth: true
+        }
+
+        RadioGroup {
+            id: radioGroup
+            page: settingsPage
+            Layout.fillWidth: true
+        }
+
+        RotatorGroup {
+            id: rotatorGroup
             page: settingsPage
             Layout.fillWidth: true
         }

@@ -3,13 +3,13 @@
 #include "predicterworker.h"
 
 PredicterController::PredicterController(QString tleDir, long satID, CatalogueDownload download,
-                                         QObject *parent)
-    : QObject(parent), m_catalogueUrl(download.url.toString())
+                                         StationClock clock, QObject *parent)
+    : QObject(parent), m_catalogueUrl(download.url.toString()), m_clock(std::move(clock))
 {
     qRegisterMetaType<QList<uint>>("QList<uint>");
     m_worker = new PredicterWorker(&m_thread, std::move(tleDir), satID, DefaultStation::latitude,
                                    DefaultStation::longitudeWest, DefaultStation::altitude,
-                                   std::move(download));
+                                   std::move(download), m_clock);
     PredicterWorker *w = m_worker;
     connect(this, &PredicterController::stopTrackingInPredicter, w,
             &PredicterWorker::stopTrackingSlot);

@@ -4,6 +4,7 @@
 // runs in a thread of its own, and re-emits what the worker reports.
 
 #include "cataloguedownload.h"
+#include "stationclock.h"
 
 #include <QList>
 #include <QObject>
@@ -23,14 +24,17 @@ class PredicterController : public QObject
     // Where the element sets are downloaded from, for the messages that quote it.
     Q_PROPERTY(QString catalogueUrl READ catalogueUrl CONSTANT)
 public:
+    // clock: the time the tracking loop looks at and runs on (the wall clock, or a simulated one).
     PredicterController(QString tleDir, long satID, CatalogueDownload download,
-                        QObject *parent = nullptr);
+                        StationClock clock = StationClock(), QObject *parent = nullptr);
     ~PredicterController() override;
 
     bool isTracking() const { return m_tracking; }
     bool isLoading() const { return m_loading; }
     QVariantList passes() const { return m_passes; }
     QString catalogueUrl() const { return m_catalogueUrl; }
+    // The clock of the tracking loop, for the objects that follow it.
+    const StationClock &clock() const { return m_clock; }
 
     Q_INVOKABLE void stopTracking();
     Q_INVOKABLE void updateTLE();
@@ -78,6 +82,7 @@ private:
     bool m_loading = false;
     QVariantList m_passes;
     QString m_catalogueUrl;
+    StationClock m_clock;
 };
 
 // The default station, until the saved settings replace it: degrees North, degrees

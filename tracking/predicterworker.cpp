@@ -41,15 +41,16 @@ quint32 truncatedHz(double hz)
 } // namespace
 
 PredicterWorker::PredicterWorker(QThread *thread, QString dir, long id, double lat, double lon,
-                                 int alt, CatalogueDownload download, QObject *parent)
+                                 int alt, CatalogueDownload download, const StationClock &clock,
+                                 QObject *parent)
     : QObject(parent), tleDir(std::move(dir)), trackTimer(new QTimer(this)),
       tleTimer(new QTimer(this)), network(new QNetworkAccessManager(this)), satID(id),
-      baseFrequencyHz(tarn1BaseFrequencyHz), m_download(std::move(download)),
-      m_downloadTimer(new QTimer(this))
+      baseFrequencyHz(tarn1BaseFrequencyHz), m_predictor([clock] { return clock.nowMs(); }),
+      m_download(std::move(download)), m_downloadTimer(new QTimer(this))
 {
     m_predictor.setObserver(lat, lon, alt);
     network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    trackTimer->setInterval(tickIntervalMs);
+    trackTimer->setInterval(clock.timerMs(tickIntervalMs));
     connect(trackTimer, &QTimer::timeout, this, &PredicterWorker::tick, Qt::DirectConnection);
     tleTimer->setInterval(m_download.refreshIntervalMs);
     connect(tleTimer, &QTimer::timeout, this, &PredicterWorker::refresh);

@@ -6,6 +6,7 @@
 
 #include "cataloguedownload.h"
 #include "orbitpredictor.h"
+#include "stationclock.h"
 
 #include <QList>
 #include <QObject>
@@ -23,9 +24,10 @@ class PredicterWorker : public QObject
     Q_OBJECT
 public:
     // Moves itself, with its timers and network access, to thread. lat North and lon
-    // West-positive in degrees, alt in metres.
+    // West-positive in degrees, alt in metres; the loop ticks once a second on clock.
     PredicterWorker(QThread *thread, QString tleDir, long satID, double lat, double lon, int alt,
-                    CatalogueDownload download, QObject *parent = nullptr);
+                    CatalogueDownload download, const StationClock &clock = StationClock(),
+                    QObject *parent = nullptr);
 
     // How many passes the pass list holds, and how far ahead it looks.
     static constexpr int listedPasses = 5;

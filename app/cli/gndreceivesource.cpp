@@ -1,5 +1,6 @@
 #include "gndreceivesource.h"
 
+#include "clidecoder.h"
 #include "clioptions.h"
 #include "groundstationwiring.h"
 #include "serverprotocol.h"
@@ -55,8 +56,11 @@ QString GndReceiveSource::server() const
            QLatin1Char(':') + QString::number(m_port);
 }
 
-QString gndSourceFromOption(const QString &value, ReceiveSourceFactory *factory)
+QString gndSourceFromOption(const QString &value, const QString &baudRate,
+                            ReceiveSourceFactory *factory)
 {
+    if (!baudRate.isEmpty())
+        return QStringLiteral("--baud goes with --tarnradio only");
     // A bare IPv6 address has colons of its own; with a port it goes in brackets.
     QString host = value;
     int portAt = -1;
@@ -82,8 +86,8 @@ QString gndSourceFromOption(const QString &value, ReceiveSourceFactory *factory)
             return QStringLiteral("--gnd takes a port from 1 to 65535, not \"%1\"").arg(port);
         portNumber = static_cast<quint16>(number);
     }
-    *factory = [host, portNumber](PacketDecoder *decoder) {
-        return std::make_unique<GndReceiveSource>(host, portNumber, decoder);
+    *factory = [host, portNumber](CliDecoder &station) {
+        return std::make_unique<GndReceiveSource>(host, portNumber, station.decoder());
     };
     return {};
 }

@@ -3,6 +3,8 @@
 #include "gndconnection.h"
 #include "receivesource.h"
 
+class PacketDecoder;
+
 // `receive --gnd HOST:PORT`: packets relayed by a ground-station server through the program's
 // ground-station link. It ends when the server closes the connection; a connection that is
 // refused or fails ends it with the socket's reason.
@@ -28,5 +30,6 @@ private:
 };
 
 // The source for --gnd's value, HOST, HOST:PORT or [IPv6]:PORT (port 1111 when left out); an
-// error text for a bad value.
-QString gndSourceFromOption(const QString &value, ReceiveSourceFactory *factory);
+// error text for a bad value, or for a --baud value (baudRate not empty).
+QString gndSourceFromOption(const QString &value, const QString &baudRate,
+                            ReceiveSourceFactory *factory);

@@ -5,6 +5,7 @@
 #include "gndreceivesource.h"
 #include "packetdecoder.h"
 #include "stopsignals.h"
+#include "tarnradioreceivesource.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -23,7 +24,8 @@ namespace {
 struct SourceOption
 {
     QCommandLineOption option;
-    QString (*read)(const QString &value, ReceiveSourceFactory *factory);
+    // value: the option's; baudRate: --baud's, empty when not given.
+    QString (*read)(const QString &value, const QString &baudRate, ReceiveSourceFactory *factory);
 };
 
 const std::vector<SourceOption> &sourceOptions()
@@ -31,6 +33,8 @@ const std::vector<SourceOption> &sourceOptions()
     static const std::vector<SourceOption> options{
         {QCommandLineOption(QStringLiteral("gnd"), QString(), QStringLiteral("HOST:PORT")),
          gndSourceFromOption},
+        {QCommandLineOption(QStringLiteral("tarnradio"), QString(), QStringLiteral("PORT")),
+         tarnRadioSourceFromOption},
     };
     return options;
 }
@@ -59,8 +63,9 @@ QString parseOptions(const QStringList &arguments, ReceiveOptions &options)
                                        QStringLiteral("NAME"));
     const QCommandLineOption workDir(QStringLiteral("workdir"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QString(), QStringLiteral("N"));
+    const QCommandLineOption baud(QStringLiteral("baud"), QString(), QStringLiteral("RATE"));
     QCommandLineParser parser;
-    parser.addOptions({satellite, workDir, seconds});
+    parser.addOptions({satellite, workDir, seconds, baud});
     for (const SourceOption &source : sourceOptions())
         parser.addOption(source.option);
     if (!parser.parse(QStringList{QStringLiteral("receive")} + arguments))
@@ -79,7 +84,8 @@ QString parseOptions(const QStringList &arguments, ReceiveOptions &options)
     }
     if (!chosen)
         return QStringLiteral("give one source (%1)").arg(sourceNames());
-    const QString sourceError = chosen->read(parser.value(chosen->option), &options.makeSource);
+    const QString sourceError =
+        chosen->read(parser.value(chosen->option), parser.value(baud), &options.makeSource);
     if (!sourceError.isEmpty())
         return sourceError;
 
@@ -115,7 +121,7 @@ void drain(PacketDecoder *decoder)
 int receive(const WorkFolders &folders, const ReceiveOptions &options)
 {
     CliDecoder station("receive", folders, options.selectSatellite);
-    const std::unique_ptr<ReceiveSource> source = options.makeSource(station.decoder());
+    const std::unique_ptr<ReceiveSource> source = options.makeSource(station);
     QEventLoop loop;
     int status = 0;
     const auto end = [&loop, &status](int exitStatus) {
@@ -157,16 +163,18 @@ int receive(const WorkFolders &folders, const ReceiveOptions &options)
 
 const char *receiveUsageText()
 {
-    return "  receive --gnd HOST[:PORT] [--satellite tarn1|tarnp|hux1] [--workdir DIR]\n"
-           "        [--seconds N]\n"
-           "               receive live through the program's receiver: --gnd connects to the\n"
-           "               ground-station server at HOST (port 1111 when left out), which\n"
-           "               relays the packets its receiver decodes and is told each data rate\n"
-           "               and packet length the decoder expects. Prints every packet row as\n"
-           "               one JSON line until the source ends (the server closes the\n"
-           "               connection), N seconds after it starts (for --gnd: starts to\n"
-           "               connect), or SIGINT/SIGTERM; a source that cannot be used (or is\n"
-           "               not receiving when the time is up) ends it with status 1. The\n"
+    return "  receive --gnd HOST[:PORT] | --tarnradio PORT [--baud 115200]\n"
+           "        [--satellite tarn1|tarnp|hux1] [--workdir DIR] [--seconds N]\n"
+           "               receive live through the program's receivers: --gnd connects to\n"
+           "               the ground-station server at HOST (port 1111 when left out), which\n"
+           "               relays the packets its receiver decodes; --tarnradio runs the\n"
+           "               TARNRADIO receiver on the serial port PORT (115200 baud), tuned to\n"
+           "               the satellite. Either is told each data rate and packet length the\n"
+           "               decoder expects. Prints every packet row as one JSON line until the\n"
+           "               source ends (the server closes the connection, the port goes away),\n"
+           "               N seconds after it starts (for --gnd: starts to connect), or\n"
+           "               SIGINT/SIGTERM; a source that cannot be used (or is not receiving\n"
+           "               when the time is up) ends it with status 1. The\n"
            "               packets file, logs and downloads go under DIR.\n";
 }
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class PacketDecoder;
+class CliDecoder;
 
 // A live receiver that `tarngnd-cli receive` runs, wired to the decoder as the program wires it.
 // The command starts it once the decoder has told the receivers what to expect, and runs it until
@@ -29,5 +29,5 @@ signals:
     void ended(int exitStatus);
 };
 
-// Makes a source wired to decoder.
-using ReceiveSourceFactory = std::function<std::unique_ptr<ReceiveSource>(PacketDecoder *decoder)>;
+// Makes a source wired to the command's decoder, for its satellite.
+using ReceiveSourceFactory = std::function<std::unique_ptr<ReceiveSource>(CliDecoder &station)>;

@@ -27,6 +27,7 @@ class SettingsHolder : public QObject
     Q_PROPERTY(QString ram MEMBER ram)
     Q_PROPERTY(bool rasrto MEMBER rasrto)
     Q_PROPERTY(bool rasr5voso MEMBER rasr5voso)
+    Q_PROPERTY(int rahm MEMBER rahm)
     Q_PROPERTY(QString rocp MEMBER rocp)
     Q_PROPERTY(int robr MEMBER robr)
     Q_PROPERTY(QString rom MEMBER rom)
@@ -35,6 +36,7 @@ class SettingsHolder : public QObject
     Q_PROPERTY(bool rosp MEMBER rosp)
     Q_PROPERTY(int ropaz MEMBER ropaz)
     Q_PROPERTY(int ropelev MEMBER ropelev)
+    Q_PROPERTY(int rohm MEMBER rohm)
     Q_PROPERTY(bool mnpae MEMBER mnpae)
     Q_PROPERTY(int mssoe MEMBER mssoe)
     Q_PROPERTY(int msatidx MEMBER msatidx)
@@ -68,6 +70,7 @@ public:
     QString ram;
     bool rasrto = false;
     bool rasr5voso = false;
+    int rahm = 0; // the Hamlib model number of the "Hamlib" choice
     // Rotator
     QString rocp;
     int robr = 0;
@@ -77,6 +80,7 @@ public:
     bool rosp = false;
     int ropaz = 0;
     int ropelev = 0;
+    int rohm = 0; // likewise
     // Misc
     bool mnpae = false;
     int mssoe = 0;

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The "Hamlib" choices start on Hamlib's network models, a rigctld / rotctld elsewhere.
+constexpr int hamlibNetworkModel = 2;
+
 struct Key
 {
     const char *property; // the holder's property
@@ -57,7 +60,8 @@ const QList<SettingsProxy::Group> &SettingsProxy::groups()
           {"raoffs", "offset", 0},
           {"ram", "model", QStringLiteral("FT-817")},
           {"rasrto", "shouldRadioTurnOn", false},
-          {"rasr5voso", "tarnRadio5VOutSwitchOn", false}},
+          {"rasr5voso", "tarnRadio5VOutSwitchOn", false},
+          {"rahm", "hamlibModel", hamlibNetworkModel}},
          &SettingsProxy::announceRadio},
         {QStringLiteral("Rotator"),
          {{"rocp", "COMPort", QStringLiteral("COM 6")},
@@ -67,7 +71,8 @@ const QList<SettingsProxy::Group> &SettingsProxy::groups()
           {"roazsp", "azStopPoint", 0},
           {"rosp", "shouldPark", false},
           {"ropaz", "parkingAz", 0},
-          {"ropelev", "parkingElev", 90}},
+          {"ropelev", "parkingElev", 90},
+          {"rohm", "hamlibModel", hamlibNetworkModel}},
          &SettingsProxy::announceRotator},
         {QStringLiteral("Misc"),
          {{"mnpae", "newPacketsAtEnd", false},
@@ -75,8 +80,7 @@ const QList<SettingsProxy::Group> &SettingsProxy::groups()
           {"msatidx", "satelliteIndex", 1}},
          &SettingsProxy::announceMisc},
         {QStringLiteral("Upload"),
-         {{"uu", "username", QStringLiteral("username")},
-          {"uauf", "automaticUploadFrequency", 5}},
+         {{"uu", "username", QStringLiteral("username")}, {"uauf", "automaticUploadFrequency", 5}},
          &SettingsProxy::announceUpload},
         {QStringLiteral("GroundStation"),
          {{"gsra", "reconnectAutomatically", false}},
@@ -154,13 +158,14 @@ void SettingsProxy::announceSDR()
 void SettingsProxy::announceRadio()
 {
     emit loadRadioSettings(m_holder->racp, m_holder->rabr, m_holder->raoffs, m_holder->ram,
-                           m_holder->rasrto, m_holder->rasr5voso);
+                           m_holder->rasrto, m_holder->rasr5voso, m_holder->rahm);
 }
 
 void SettingsProxy::announceRotator()
 {
     emit loadRotatorSettings(m_holder->rocp, m_holder->robr, m_holder->rom, m_holder->rocde,
-                             m_holder->roazsp, m_holder->rosp, m_holder->ropaz, m_holder->ropelev);
+                             m_holder->roazsp, m_holder->rosp, m_holder->ropaz, m_holder->ropelev,
+                             m_holder->rohm);
 }
 
 void SettingsProxy::announceMisc()

@@ -25,9 +25,10 @@ signals:
     void loadTrackingSettings(qlonglong satelliteId, QString stationLat, QString stationLong,
                               int stationElev);
     void loadRadioSettings(QString COMPort, int baudRate, int offset, QString model,
-                           bool shouldRadioTurnOn, bool tarnRadio5VOutSwitchOn);
+                           bool shouldRadioTurnOn, bool tarnRadio5VOutSwitchOn, int hamlibModel);
     void loadRotatorSettings(QString COMPort, int baudRate, QString model, bool canDo180Elev,
-                             int azStopPoint, bool shouldPark, int parkingAz, int parkingElev);
+                             int azStopPoint, bool shouldPark, int parkingAz, int parkingElev,
+                             int hamlibModel);
     void loadWaterfallSettings(QString deviceName, bool adaptiveColoring, int scalingFactor,
                                int sampleCount);
     void loadMiscSettings(bool newPacketsAtEnd, int saveSettingsOnExit, int satelliteIndex);

@@ -96,7 +96,24 @@ struct Station
         QVERIFY2(target, name);
         // Until the window is shown a click reaches nothing.
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        scrollIntoView(target);
         QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(target));
+    }
+    // As a user scrolls the page that holds target until it is in sight.
+    static void scrollIntoView(QQuickItem *target)
+    {
+        for (QQuickItem *page = target->parentItem(); page; page = page->parentItem()) {
+            if (!page->inherits("QQuickFlickable"))
+                continue;
+            auto *content = page->property("contentItem").value<QQuickItem *>();
+            const qreal top = target->mapToItem(content, QPointF()).y();
+            const qreal lowest = page->property("contentHeight").toReal() - page->height();
+            if (top < page->property("contentY").toReal() ||
+                top + target->height() > page->property("contentY").toReal() + page->height())
+                page->setProperty(
+                    "contentY", qBound<qreal>(0, top - page->height() / 3, qMax<qreal>(0, lowest)));
+            return;
+        }
     }
     template <typename T = QObject> T *contextObject(const char *name)
     {

@@ -1,10 +1,15 @@
-// `tarngnd-cli receive --gnd` run as a process against a stand-in ground-station server (the
-// tarngnd-gndstandin tool, or one in this process): rows, files, how it ends and its statuses.
+// `tarngnd-cli receive` run as a process against a stand-in ground-station server (the
+// tarngnd-gndstandin tool, or one in this process) and against the TARNRADIO receiver's simulator
+// on a pty pair: rows, files, how it ends and its statuses.
 
 #include "clirun.h"
 #include "decoderframes.h"
 #include "gndstandin.h"
+#include "simulatorports.h"
+#include "tarnradiosimulator.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -179,13 +184,66 @@ private slots:
         QCOMPARE(receiveBriefly(server, QStringLiteral("127.0.0.1")), 0);
     }
 
+    void receiverPacketsBecomeRowsUntilThePortGoesAway()
+    {
+        QTemporaryDir work;
+        SimulatorPorts ports;
+        TarnRadioSimulator receiver(ports.path(QStringLiteral("tarnradio")));
+        QVERIFY(receiver.isReady());
+        ReceiveProcess receive({QStringLiteral("--tarnradio"), receiver.portPath(),
+                                QStringLiteral("--satellite"), QStringLiteral("tarnp"),
+                                QStringLiteral("--workdir"), work.path()});
+        // Tuned to the satellite, then told what the sync frame announces.
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.frequencyHz(), 437150000L, 10000);
+        receiver.receivePacket(syncFrame(4, 3), -101);
+        QTRY_COMPARE(receiver.dataRateBps(), 12500);
+        QTRY_COMPARE(receiver.packetLengthBytes(), 260);
+        const QByteArray telemetry = packet(3, 128, 22);
+        receiver.receivePacket(raFrame(telemetry), -97);
+        QTRY_COMPARE_WITH_TIMEOUT(receive.process.peek(1 << 20).count('\n'), 2, 10000);
+        receiver.vanish();
+        QCOMPARE(receive.waitForExit(), 0);
+
+        const QList<QByteArray> rows = receive.process.readAllStandardOutput().split('\n');
+        QCOMPARE(rows.size(), 3); // and the empty rest after the last line end
+        const QJsonObject sync = QJsonDocument::fromJson(rows[0]).object();
+        QCOMPARE(sync.value("type").toString(), QStringLiteral("TX Sync"));
+        QCOMPARE(sync.value("rssi").toInt(), -101);
+        const QJsonObject frame = QJsonDocument::fromJson(rows[1]).object();
+        QCOMPARE(frame.value("source").toString(), QStringLiteral("TARNRADIO 12500 BPS"));
+        QCOMPARE(frame.value("rssi").toInt(), -97);
+        QCOMPARE(frame.value("satellite").toString(), QStringLiteral("TARN-P"));
+        QCOMPARE(frame.value("decoded").toString(), hex(telemetry));
+        QVERIFY(receive.process.readAllStandardError().contains("has gone away"));
+    }
+
+    void receiverPortThatCannotOpenEndsWithStatusOne()
+    {
+        QTemporaryDir work;
+        const QString missing = work.filePath(QStringLiteral("ttyNone"));
+        ReceiveProcess receive(
+            {QStringLiteral("--tarnradio"), missing, QStringLiteral("--workdir"), work.path()});
+        QCOMPARE(receive.waitForExit(), 1);
+        QVERIFY(receive.process.readAllStandardError().contains(
+            QStringLiteral("tarngnd-cli receive: cannot open %1\n").arg(missing).toLocal8Bit()));
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");
-        QTest::newRow("no source") << QStringList{} << "give one source (--gnd HOST:PORT)";
-        QTest::newRow("two servers") << QStringList{"--gnd", "127.0.0.1:1", "--gnd", "127.0.0.1:2"}
-                                     << "give one source (--gnd HOST:PORT)";
+        const QString oneSource =
+            QStringLiteral("give one source (--gnd HOST:PORT or --tarnradio PORT)");
+        QTest::newRow("no source") << QStringList{} << oneSource;
+        QTest::newRow("two servers")
+            << QStringList{"--gnd", "127.0.0.1:1", "--gnd", "127.0.0.1:2"} << oneSource;
+        QTest::newRow("server and receiver")
+            << QStringList{"--gnd", "127.0.0.1:1", "--tarnradio", "/dev/null"} << oneSource;
+        QTest::newRow("baud rate for a server") << QStringList{"--gnd", "host", "--baud", "9600"}
+                                                << "--baud goes with --tarnradio only";
+        QTest::newRow("baud rate not a number")
+            << QStringList{"--tarnradio", "port", "--baud", "fast"}
+            << "--baud takes a baud rate, not \"fast\"";
         QTest::newRow("port 0") << QStringList{"--gnd", "host:0"}
                                 << "--gnd takes a port from 1 to 65535, not \"0\"";
         QTest::newRow("port past 65535") << QStringList{"--gnd", "host:65536"}

@@ -1,0 +1,183 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// The "Radio" group of the settings page: hands tracking to one radio (the FT-817, the TS-2000,
+// the TARNRADIO receiver, or any radio Hamlib knows, on a serial port or a rigctld at host:port),
+// mirrors its choices to the saved settings and reports the port's failures. The choices can be
+// changed only while the radio is stopped.
+GroupBox {
+    id: radioGroup
+    objectName: "radioGroup"
+
+    // The settings page: its message box, its compact layout and whether tracking runs.
+    property var page
+    readonly property alias controlling: radioSwitch.checked
+    // The controllers in the order of the model combo.
+    readonly property var controllers: [ft817, ts2000, tarnradio, hamlibRadio]
+    readonly property bool tarnChosen: modelCombo.currentIndex === 2
+    readonly property bool hamlibChosen: modelCombo.currentIndex === 3
+    readonly property string portName: portCombo.editable ? portCombo.editText : portCombo.currentText
+
+    function save() {
+        settingsHolder.racp = portName !== "" ? portName : "unspecified"
+        settingsHolder.rabr = parseInt(baudCombo.currentText)
+        settingsHolder.raoffs = offsetSpin.value
+        settingsHolder.ram = modelCombo.currentText
+        settingsHolder.rasrto = turnOnOff.checked
+        settingsHolder.rasr5voso = fiveVoltOut.checked
+        settingsHolder.rahm = hamlibModelCombo.currentValue
+    }
+
+    function start() {
+        const baud = parseInt(baudCombo.currentText)
+        switch (modelCombo.currentIndex) {
+        case 0:
+            ft817.start(portName, baud, offsetSpin.value, turnOnOff.checked)
+            break
+        case 1:
+            ts2000.start(portName, baud, offsetSpin.value)
+            break
+        case 2:
+            tarnradio.set5VOut(fiveVoltOut.checked)
+            tarnradio.start(portName, 115200, offsetSpin.value, true)
+            break
+        default:
+            hamlibRadio.setModel(hamlibModelCombo.currentValue)
+            hamlibRadio.start(portName, baud, offsetSpin.value, turnOnOff.checked)
+        }
+    }
+
+    function fail() {
+        radioSwitch.checked = false
+        logger.writeToLog("Radio error: An error has occurred during communcation through the COM port.")
+        page.showError("Serial port error",
+                       "An error has occurred during the communcation with the radio serial port."
+                       + "\nThe communication has been terminated."
+                       + "\nPlease make sure that the radio and the port are connected properly, "
+                       + "and that the port is not being used.")
+    }
+
+    title: "Radio"
+
+    Connections {
+        target: settingsHandler
+
+        function onLoadRadioSettings(COMPort, baudRate, offset, model, shouldRadioTurnOn,
+                                     tarnRadio5VOutSwitchOn, hamlibModel) {
+            modelCombo.currentIndex = Math.max(0, modelCombo.find(model))
+            hamlibModelCombo.currentIndex = Math.max(0, hamlibModelCombo.indexOfValue(hamlibModel))
+            portCombo.currentIndex = Math.max(0, portCombo.find(COMPort))
+            if (portCombo.editable && portCombo.find(COMPort) < 0)
+                portCombo.editText = COMPort
+            baudCombo.currentIndex = Math.max(0, baudCombo.find(String(baudRate)))
+            offsetSpin.value = offset >= -25000 && offset <= 25000 ? offset : 0
+            turnOnOff.checked = shouldRadioTurnOn
+            fiveVoltOut.checked = tarnRadio5VOutSwitchOn
+        }
+    }
+
+    Connections {
+        target: ft817
+        function onSerialPortErrorSignal() { radioGroup.fail() }
+    }
+    Connections {
+        target: ts2000
+        function onSerialPortErrorSignal() { radioGroup.fail() }
+    }
+    Connections {
+        target: tarnradio
+        function onSerialPortErrorSignal() { radioGroup.fail() }
+    }
+    Connections {
+        target: hamlibRadio
+        function onSerialPortErrorSignal() { radioGroup.fail() }
+    }
+
+    ColumnLayout {
+        width: parent.width
+
+        Switch {
+            id: radioSwitch
+            objectName: "radioSwitch"
+            Layout.fillWidth: true
+            // A Hamlib radio may be a rigctld on another machine, reached without a serial port.
+            enabled: page.tracking && (deviceDiscovery.serialPortCount > 0 || radioGroup.hamlibChosen)
+            text: enabled ? "Control a radio"
+                          : "Radio controlling is only allowed if tracking is running and a radio is connected"
+            palette.text: enabled ? radioGroup.palette.text : "red"
+            onEnabledChanged: if (!enabled) checked = false
+            onCheckedChanged: {
+                if (checked)
+                    radioGroup.start()
+                else
+                    radioGroup.controllers[modelCombo.currentIndex].stop()
+            }
+        }
+
+        GridLayout {
+            columns: radioGroup.page && radioGroup.page.compactLayout ? 2 : 6
+            columnSpacing: 10
+            enabled: !radioSwitch.checked
+
+            Label { text: "Model" }
+            ComboBox {
+                id: modelCombo
+                objectName: "radioModelCombo"
+                model: ["FT-817", "TS-2000", "TARN", "Hamlib"]
+            }
+            Label {
+                text: "Hamlib model"
+                visible: radioGroup.hamlibChosen
+            }
+            ComboBox {
+                id: hamlibModelCombo
+                objectName: "radioHamlibModelCombo"
+                Layout.preferredWidth: 300
+                visible: radioGroup.hamlibChosen
+                model: hamlibRadio.models
+                textRole: "name"
+                valueRole: "model"
+            }
+            Label { text: radioGroup.hamlibChosen ? "Port or host:port" : "COM port" }
+            ComboBox {
+                id: portCombo
+                objectName: "radioPortCombo"
+                Layout.preferredWidth: 200
+                enabled: deviceDiscovery.serialPortCount > 0 || editable
+                model: deviceDiscovery.serialPorts
+                textRole: "display"
+                editable: radioGroup.hamlibChosen
+            }
+            Label {
+                text: "Baud rate"
+                visible: !radioGroup.tarnChosen
+            }
+            ComboBox {
+                id: baudCombo
+                objectName: "radioBaudCombo"
+                visible: !radioGroup.tarnChosen
+                model: radioGroup.hamlibChosen ? ["4800", "9600", "19200", "38400", "57600", "115200"]
+                                               : ["4800", "9600"]
+            }
+            Label { text: "Offset [Hz]" }
+            HertzSpinBox {
+                id: offsetSpin
+                objectName: "radioOffsetSpin"
+            }
+            CheckBox {
+                id: turnOnOff
+                objectName: "radioTurnOnOff"
+                text: "Turn on and off"
+                visible: modelCombo.currentIndex === 0 || radioGroup.hamlibChosen
+            }
+            Switch {
+                id: fiveVoltOut
+                objectName: "radioFiveVoltOut"
+                text: "5V out"
+                visible: radioGroup.tarnChosen
+                HoverToolTip { text: "Send 5V DC to the preamplifier" }
+            }
+        }
+    }
+}

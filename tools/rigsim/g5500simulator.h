@@ -1,0 +1,26 @@
+#pragma once
+
+#include "devicesimulator.h"
+
+// A Yaesu G-5500 behind its GS-232 style computer controller: commands are text lines ending in
+// CR or LF. "Waaa eee" turns the antenna to azimuth aaa and elevation eee (elevation up to 180,
+// past the zenith), "Maaa" the azimuth alone; "C2", "C" and "B" read the position back ("+0aaa+0eee",
+// "+0aaa", "+0eee"), "S" stops. The antenna is taken to be where it was last sent.
+class G5500Simulator : public DeviceSimulator
+{
+    Q_OBJECT
+public:
+    explicit G5500Simulator(const QString &portPath, QObject *parent = nullptr);
+
+    int azimuth() const { return m_azimuth; }
+    int elevation() const { return m_elevation; }
+
+protected:
+    void consume(QByteArray &input) override;
+
+private:
+    void handle(const QByteArray &command);
+
+    int m_azimuth = 0;
+    int m_elevation = 0;
+};
