@@ -47,6 +47,12 @@ QVariantList sortedByName(QVariantList models)
 
 } // namespace
 
+std::mutex &hamlibMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 void prepareHamlib()
 {
     static const bool prepared = [] {
@@ -69,6 +75,7 @@ std::unique_ptr<HamlibDevice> HamlibDevice::create(HamlibKind kind, int model)
 QVariantList HamlibDevice::models(HamlibKind kind)
 {
     prepareHamlib();
+    const std::lock_guard<std::mutex> lock(hamlibMutex());
     QVariantList models;
     if (kind == HamlibKind::Radio)
         rig_list_foreach(addRigModel, &models);

@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <mutex>
 
 enum class HamlibKind { Radio, Rotator };
 
@@ -33,6 +34,11 @@ public:
     // the model lacks), not that the link to it failed.
     static bool isRefusal(int status);
 };
+
+// Hamlib keeps process-wide state without locks of its own (it switches the C locale while it
+// opens a device, it walks shared back-end lists): every call into it holds this lock, so that the
+// radio's and the rotator's threads never run Hamlib at the same time.
+std::mutex &hamlibMutex();
 
 // Loads Hamlib's back ends once and keeps Hamlib from printing on its own: failures are logged
 // by the handler with Hamlib's text.

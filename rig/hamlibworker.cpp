@@ -6,21 +6,30 @@ HamlibWorker::~HamlibWorker() = default;
 
 void HamlibWorker::openDevice(uint session, int model, QString path, int baudRate)
 {
-    m_device = HamlibDevice::create(m_kind, model);
-    const int status = m_device->open(path, baudRate);
-    if (status != 0)
-        m_device.reset();
+    int status;
+    {
+        const std::lock_guard<std::mutex> lock(hamlibMutex());
+        m_device = HamlibDevice::create(m_kind, model);
+        status = m_device->open(path, baudRate);
+        if (status != 0)
+            m_device.reset();
+    }
     emit opened(session, status);
 }
 
 void HamlibWorker::execute(uint session, QByteArray command)
 {
     QString reply;
-    const int status = m_device ? m_device->execute(command, &reply) : -1;
+    int status = -1;
+    if (m_device) {
+        const std::lock_guard<std::mutex> lock(hamlibMutex());
+        status = m_device->execute(command, &reply);
+    }
     emit executed(session, command, status, reply);
 }
 
 void HamlibWorker::closeDevice()
 {
+    const std::lock_guard<std::mutex> lock(hamlibMutex());
     m_device.reset();
 }

@@ -137,11 +137,13 @@ private slots:
         QSignalSpy read(&handler, &DeviceHandler::dataRead);
         openPort(handler, cable.userPath);
         MessageCapture messages;
+        // The event loop runs while the chunks go out: the handler, in this thread, must read for
+        // the pty to take more than its buffer holds.
         for (const QByteArray &chunk : chunks) {
             cable.device.write(chunk);
-            QVERIFY(cable.device.waitForBytesWritten(5000));
+            QTRY_COMPARE(cable.device.bytesToWrite(), qint64(0));
         }
-        QVERIFY(read.wait(5000));
+        QTRY_VERIFY(!read.isEmpty());
         QCOMPARE(read.count(), 1);
         QCOMPARE(read.first().first().toString(), QStringLiteral("OK\n"));
         QCOMPARE(messages.warnings().size(), 1);
