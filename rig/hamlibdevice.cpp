@@ -9,6 +9,7 @@
 #include <hamlib/rotator.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 
 namespace {
@@ -56,6 +57,10 @@ std::mutex &hamlibMutex()
 void prepareHamlib()
 {
     static const bool prepared = [] {
+        // Opening a device, Hamlib keeps the numeric locale's name, switches to "C" and back, and
+        // reads the kept name after the switch has freed it. With the numeric locale already "C"
+        // the name is static and never freed; Hamlib's protocols write numbers that way anyway.
+        std::setlocale(LC_NUMERIC, "C");
         rig_set_debug(RIG_DEBUG_NONE);
         rig_load_all_backends();
         rot_load_all_backends();
