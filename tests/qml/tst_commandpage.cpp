@@ -195,6 +195,9 @@ private slots:
             QVERIFY2(!visible(hidden), hidden);
         QVERIFY(visible("ipField") && visible("portField") && visible("connectButton"));
 
+        // Connected after the decoder's start-up reset, the link announces the sync frames' rate
+        // and length once, as it connects.
+        QTRY_VERIFY_WITH_TIMEOUT(station.listeningForSync, 10000);
         findNamed(page, "ipField")->setProperty("text", "127.0.0.1");
         findNamed(page, "portField")->setProperty("text", QString::number(server.port()));
         QMetaObject::invokeMethod(findNamed(page, "connectButton"), "clicked");
