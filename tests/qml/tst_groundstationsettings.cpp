@@ -64,6 +64,7 @@ private slots:
         QCOMPARE(station.value("portField", "text").toString(), QStringLiteral("1111"));
         QVERIFY(!station.value("disconnectButton", "visible").toBool());
         // The decoder has set the receivers to sync frames.
+        QTRY_VERIFY_WITH_TIMEOUT(station.listeningForSync, 10000);
         QTRY_COMPARE(station.footer("packetLengthLabel"), QStringLiteral("Packet length: 70"));
 
         station.set("ipField", "text", QStringLiteral("127.0.0.1"));
