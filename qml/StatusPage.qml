@@ -41,6 +41,8 @@ Item {
         spacing: statusPage.margin
 
         ColumnLayout {
+            // Its buttons fill the column, which keeps their natural width.
+            Layout.fillWidth: false
             Layout.alignment: Qt.AlignTop
             spacing: 4
 

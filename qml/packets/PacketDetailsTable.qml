@@ -10,11 +10,15 @@ Item {
 
     property var packet
     property var model: []
-    property int descriptionColumnWidth: 180
+    // At least wide enough for the longest label, so that no label runs into its value.
+    property int descriptionColumnWidth: Math.max(180, Math.ceil(widestDescription) + 12)
     property int contentColumnWidth: 220
     property int cellPadding: 2
     // Packet views show what a packet carries; the subsystem views also judge it.
     property bool rangesShown: true
+
+    readonly property real widestDescription: Math.max(
+        0, ...Array.from(model).map(row => descriptionMetrics.advanceWidth(row.description)))
 
     readonly property var sectionTitles: ({
         "-": "Packet",
@@ -63,6 +67,8 @@ Item {
     }
 
     implicitWidth: descriptionColumnWidth + contentColumnWidth
+
+    FontMetrics { id: descriptionMetrics }
 
     ScrollView {
         anchors.fill: parent

@@ -298,10 +298,7 @@ private slots:
             QSettings store;
             store.clear();
         }
-        QVariant saved;
-        QMetaObject::invokeMethod(station.find("settingsPage"), "saveSettings",
-                                  Q_RETURN_ARG(QVariant, saved));
-        QVERIFY(saved.toBool());
+        QVERIFY(station.saveSettings());
         QSettings store;
         for (auto it = stored.begin(); it != stored.end(); ++it)
             QCOMPARE(qMakePair(it.key(), store.value(it.key()).toString()),

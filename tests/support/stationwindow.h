@@ -98,6 +98,13 @@ struct Station
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(target));
     }
+    // The settings page's save, as "Save settings" runs it; whether the store took it.
+    bool saveSettings()
+    {
+        QVariant saved;
+        QMetaObject::invokeMethod(find("settingsPage"), "saveSettings", Q_RETURN_ARG(QVariant, saved));
+        return saved.toBool();
+    }
     template <typename T = QObject> T *contextObject(const char *name)
     {
         return qvariant_cast<T *>(graph->engine().rootContext()->contextProperty(name));
