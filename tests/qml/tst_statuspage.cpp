@@ -304,8 +304,8 @@ private slots:
         QVERIFY2(tab.warnings.isEmpty(), qPrintable(tab.warnings.join('\n')));
     }
 
-    // Before any packet the views read the empty packets: zeros, the first second of 1970 and
-    // red Timestamp rows, and not a warning.
+    // Before any packet the views read the empty packets: zeros, the first second of 1970, red
+    // Timestamp and flag rows, and not a warning.
     void emptySlotsShowZerosQuietly_data()
     {
         QTest::addColumn<int>("satellite");
@@ -348,6 +348,9 @@ private slots:
                 QCOMPARE(each.content, QStringLiteral("1970-01-01T00:00:00 UTC"));
                 QVERIFY2(each.red, qPrintable(rowName(each)));
             }
+            // A flag row is normal only while its flag is set.
+            if (each.content == QLatin1String("NO") || each.content == QLatin1String("OFF"))
+                QVERIFY2(each.red, qPrintable(rowName(each)));
         }
         QVERIFY(timestamps > 0);
         QVERIFY2(tab.warnings.isEmpty(), qPrintable(tab.warnings.join('\n')));
