@@ -96,7 +96,8 @@ private:
             toPackets.push_back(timeToFrame([=] { tabs->setProperty("currentIndex", 1); }));
             toStatus.push_back(timeToFrame([=] { tabs->setProperty("currentIndex", 2); }));
             auto *page = find("statusPageLoader")->property("item").value<QObject *>();
-            for (const char *button : {"comButton", "pcuButton", "tidButton", "solarButton", "obcButton"}) {
+            for (const char *button :
+                 {"comButton", "pcuButton", "tidButton", "solarButton", "obcButton"}) {
                 QObject *target = page->findChild<QObject *>(QLatin1String(button));
                 views.push_back(timeToFrame([=] { target->setProperty("checked", true); }));
             }
@@ -125,9 +126,11 @@ private:
         for (int sent = 0; sent < packetCount;) {
             for (int i = 0; i < batch; ++i, ++sent) {
                 QString packet = kinds[sent % kinds.size()];
-                packet.replace(packet.size() - 8, 8, QString::number(sent, 16).rightJustified(8, '0').toUpper());
+                packet.replace(packet.size() - 8, 8,
+                               QString::number(sent, 16).rightJustified(8, '0').toUpper());
                 QMetaObject::invokeMethod(m_decoder, "manualPacketInput",
-                                          Q_ARG(QString, QStringLiteral("MANUAL")), Q_ARG(QString, packet));
+                                          Q_ARG(QString, QStringLiteral("MANUAL")),
+                                          Q_ARG(QString, packet));
             }
             if (!runUntil([&] { return added >= sent; })) {
                 std::fprintf(stderr, "the table took %d of %d packets\n", added, sent);

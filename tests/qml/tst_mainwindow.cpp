@@ -233,11 +233,14 @@ private slots:
         QTest::addColumn<bool>("waterfall");
         QTest::addColumn<bool>("manualInput");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("Ctrl+H hides the waterfall") << QStringList{"Ctrl+H"} << false << false << false;
+        QTest::newRow("Ctrl+H hides the waterfall")
+            << QStringList{"Ctrl+H"} << false << false << false;
         QTest::newRow("Ctrl+W shows it again")
             << QStringList{"Ctrl+H", "Ctrl+W"} << true << false << false;
-        QTest::newRow("Ctrl+O opens the manual input") << QStringList{"Ctrl+O"} << true << true << false;
-        QTest::newRow("Ctrl+S saves the settings") << QStringList{"Ctrl+S"} << true << false << true;
+        QTest::newRow("Ctrl+O opens the manual input")
+            << QStringList{"Ctrl+O"} << true << true << false;
+        QTest::newRow("Ctrl+S saves the settings")
+            << QStringList{"Ctrl+S"} << true << false << true;
         QTest::newRow("Ctrl+M and Ctrl+T do nothing")
             << QStringList{"Ctrl+M", "Ctrl+T"} << true << false << false;
     }
@@ -265,13 +268,14 @@ private slots:
         Station station;
         QCOMPARE(station.find("aboutDialog")->property("title").toString(),
                  QStringLiteral("About GND Client Software"));
-        QCOMPARE(station.find("aboutDialog")->property("text").toString(),
-                 QStringLiteral("This program was created for the purpose of tracking and collecting "
-                                "telemetry from TARN-1, TARN-P and HUX-1.\n\nIf you encounter any "
-                                "issues, please get in contact with us at %1!\n\nStay up to date "
-                                "through %2")
-                     .arg(QString::fromUtf8(BuildSettings::contactEmail),
-                          QString::fromUtf8(BuildSettings::webPage)));
+        QCOMPARE(
+            station.find("aboutDialog")->property("text").toString(),
+            QStringLiteral("This program was created for the purpose of tracking and collecting "
+                           "telemetry from TARN-1, TARN-P and HUX-1.\n\nIf you encounter any "
+                           "issues, please get in contact with us at %1!\n\nStay up to date "
+                           "through %2")
+                .arg(QString::fromUtf8(BuildSettings::contactEmail),
+                     QString::fromUtf8(BuildSettings::webPage)));
     }
 
     // Every group the page shows is read at start and written back in one save, unchanged.

@@ -75,13 +75,16 @@ struct StatusTab
     // The empty packet the window keeps in a slot until one arrives.
     QVariant keptPacket(int satellite, int slot)
     {
-        const QByteArray name =
-            QByteArray("lastTelemetry") + QByteArray::number(slot) + "packet_" + slotSuffixes[satellite];
+        const QByteArray name = QByteArray("lastTelemetry") + QByteArray::number(slot) + "packet_" +
+                                slotSuffixes[satellite];
         return station.window->property(name.constData());
     }
 };
 
-QString rowName(const ShownRow &row) { return row.section + QLatin1Char('/') + row.description; }
+QString rowName(const ShownRow &row)
+{
+    return row.section + QLatin1Char('/') + row.description;
+}
 
 QSet<QString> redRows(const QVector<ShownRow> &rows)
 {
@@ -113,10 +116,17 @@ QVariant edited(const QVariant &record, const QString &edits)
         const int offset = match.captured(1).toInt();
         const qint64 value = match.captured(3).toLongLong();
         switch (match.captured(2).toInt()) {
-        case 1: bytes.u8(offset, int(value)); break;
-        case 2: bytes.u16(offset, int(value)); break;
-        case 3: bytes.u24BigEndian(offset, quint32(value)); break;
-        default: bytes.u32(offset, quint32(value));
+        case 1:
+            bytes.u8(offset, int(value));
+            break;
+        case 2:
+            bytes.u16(offset, int(value));
+            break;
+        case 3:
+            bytes.u24BigEndian(offset, quint32(value));
+            break;
+        default:
+            bytes.u32(offset, quint32(value));
         }
     }
     return recordFromBytes(QString::fromLatin1(record.typeName()).section(QStringLiteral("::"), -1),
@@ -148,92 +158,118 @@ private slots:
         QTest::addColumn<bool>("red");
         QTest::addColumn<QStringList>("changed");
         const QString mcuVoltage = obc + "MCU voltage";
-        QTest::newRow("MCU voltage at its lowest") << 0 << QByteArray("obcButton") << 3 << "5:2=1800"
-            << mcuVoltage << "1800 mV" << false << QStringList{mcuVoltage};
+        QTest::newRow("MCU voltage at its lowest")
+            << 0 << QByteArray("obcButton") << 3 << "5:2=1800" << mcuVoltage << "1800 mV" << false
+            << QStringList{mcuVoltage};
         QTest::newRow("MCU voltage below") << 0 << QByteArray("obcButton") << 3 << "5:2=1799"
-            << mcuVoltage << "1799 mV" << true << QStringList{};
-        QTest::newRow("MCU voltage above, HUX-1") << 2 << QByteArray("obcButton") << 3 << "5:2=3501"
-            << mcuVoltage << "3501 mV" << true << QStringList{};
-        QTest::newRow("MCU voltage at its highest, TARN-P") << 1 << QByteArray("obcButton") << 3
-            << "5:2=3500" << mcuVoltage << "3500 mV" << false << QStringList{mcuVoltage};
+                                           << mcuVoltage << "1799 mV" << true << QStringList{};
+        QTest::newRow("MCU voltage above, HUX-1")
+            << 2 << QByteArray("obcButton") << 3 << "5:2=3501" << mcuVoltage << "3501 mV" << true
+            << QStringList{};
+        QTest::newRow("MCU voltage at its highest, TARN-P")
+            << 1 << QByteArray("obcButton") << 3 << "5:2=3500" << mcuVoltage << "3500 mV" << false
+            << QStringList{mcuVoltage};
         const QString mcuTemperature = obc + "MCU temperature";
         QTest::newRow("MCU at 80 °C") << 0 << QByteArray("obcButton") << 3 << "11:2=800"
-            << mcuTemperature << "80 °C" << false << QStringList{};
-        QTest::newRow("MCU above 80 °C") << 0 << QByteArray("obcButton") << 3 << "11:2=801"
-            << mcuTemperature << "80.1 °C" << true << QStringList{mcuTemperature};
+                                      << mcuTemperature << "80 °C" << false << QStringList{};
+        QTest::newRow("MCU above 80 °C")
+            << 0 << QByteArray("obcButton") << 3 << "11:2=801" << mcuTemperature << "80.1 °C"
+            << true << QStringList{mcuTemperature};
         const QString rxCurrent = obc + "COM RX current (avg)";
-        QTest::newRow("COM RX current at its highest") << 0 << QByteArray("obcButton") << 3
-            << "20:2=50" << rxCurrent << "50 mA" << false << QStringList{rxCurrent};
+        QTest::newRow("COM RX current at its highest")
+            << 0 << QByteArray("obcButton") << 3 << "20:2=50" << rxCurrent << "50 mA" << false
+            << QStringList{rxCurrent};
         QTest::newRow("COM RX current above") << 0 << QByteArray("comButton") << 3 << "20:2=51"
-            << rxCurrent << "51 mA" << true << QStringList{};
-        QTest::newRow("COM TX current below") << 0 << QByteArray("comButton") << 3 << "18:2=14"
-            << obc + "COM TX current (avg)" << "14 mA" << true << QStringList{};
-        QTest::newRow("data rate as its number") << 0 << QByteArray("obcButton") << 3 << "17:1=96"
-            << obc + "COM TX data rate" << "3" << false << QStringList{};
+                                              << rxCurrent << "51 mA" << true << QStringList{};
+        QTest::newRow("COM TX current below")
+            << 0 << QByteArray("comButton") << 3 << "18:2=14" << obc + "COM TX current (avg)"
+            << "14 mA" << true << QStringList{};
+        QTest::newRow("data rate as its number")
+            << 0 << QByteArray("obcButton") << 3 << "17:1=96" << obc + "COM TX data rate"
+            << "3" << false << QStringList{};
         const QString limiter1 = obc + "COM1 limiter", limiter2 = obc + "COM2 limiter";
-        QTest::newRow("COM1 on alone") << 0 << QByteArray("obcButton") << 3 << "22:1=32"
-            << limiter1 << "SW=1; OC=0; OVR=0" << false << QStringList{limiter1, limiter2};
-        QTest::newRow("both COM units on") << 0 << QByteArray("comButton") << 3 << "22:1=48"
-            << limiter2 << "SW=1; OC=0; OVR=0" << true << QStringList{};
-        QTest::newRow("COM1 on and tripped") << 1 << QByteArray("obcButton") << 3 << "22:1=160"
-            << limiter1 << "SW=1; OC=1; OVR=0" << true << QStringList{limiter2};
+        QTest::newRow("COM1 on alone")
+            << 0 << QByteArray("obcButton") << 3 << "22:1=32" << limiter1 << "SW=1; OC=0; OVR=0"
+            << false << QStringList{limiter1, limiter2};
+        QTest::newRow("both COM units on")
+            << 0 << QByteArray("comButton") << 3 << "22:1=48" << limiter2 << "SW=1; OC=0; OVR=0"
+            << true << QStringList{};
+        QTest::newRow("COM1 on and tripped")
+            << 1 << QByteArray("obcButton") << 3 << "22:1=160" << limiter1 << "SW=1; OC=1; OVR=0"
+            << true << QStringList{limiter2};
         const QString bus1Obc1 = "PCU1 bus telemetry/OBC1 consumption";
-        QTest::newRow("OBC view: 40 mA on a bus") << 0 << QByteArray("obcButton") << 2 << "87:2=40"
-            << bus1Obc1 << "40 mA (OC=0)" << false << QStringList{};
-        QTest::newRow("OBC view: 41 mA on a bus") << 0 << QByteArray("obcButton") << 2 << "87:2=41"
-            << bus1Obc1 << "41 mA (OC=0)" << true << QStringList{bus1Obc1};
+        QTest::newRow("OBC view: 40 mA on a bus")
+            << 0 << QByteArray("obcButton") << 2 << "87:2=40" << bus1Obc1 << "40 mA (OC=0)" << false
+            << QStringList{};
+        QTest::newRow("OBC view: 41 mA on a bus")
+            << 0 << QByteArray("obcButton") << 2 << "87:2=41" << bus1Obc1 << "41 mA (OC=0)" << true
+            << QStringList{bus1Obc1};
         QTest::newRow("OBC view: 20 mA on a bus") << 1 << QByteArray("obcButton") << 2 << "100:2=20"
-            << "PCU2 bus telemetry/OBC1 consumption" << "20 mA (OC=0)" << false << QStringList{};
-        QTest::newRow("PCU view: 20 mA on a bus") << 1 << QByteArray("pcuButton") << 2 << "100:2=20"
-            << "PCU2 bus telemetry/OBC1 consumption" << "20 mA (OC=0)" << true
-            << QStringList{"PCU2 bus telemetry/OBC1 consumption"};
-        QTest::newRow("PCU view: 14 mA on a bus") << 2 << QByteArray("pcuButton") << 2 << "87:2=14"
-            << bus1Obc1 << "14 mA (OC=0)" << false << QStringList{};
+                                                  << "PCU2 bus telemetry/OBC1 consumption"
+                                                  << "20 mA (OC=0)" << false << QStringList{};
+        QTest::newRow("PCU view: 20 mA on a bus")
+            << 1 << QByteArray("pcuButton") << 2 << "100:2=20"
+            << "PCU2 bus telemetry/OBC1 consumption"
+            << "20 mA (OC=0)" << true << QStringList{"PCU2 bus telemetry/OBC1 consumption"};
+        QTest::newRow("PCU view: 14 mA on a bus")
+            << 2 << QByteArray("pcuButton") << 2 << "87:2=14" << bus1Obc1 << "14 mA (OC=0)" << false
+            << QStringList{};
         const QString regulated = "PCU1 bus telemetry/Reg. bus voltage";
-        QTest::newRow("regulated bus at its lowest") << 0 << QByteArray("pcuButton") << 2
-            << "85:2=1800" << regulated << "1800 mV" << false << QStringList{regulated};
+        QTest::newRow("regulated bus at its lowest")
+            << 0 << QByteArray("pcuButton") << 2 << "85:2=1800" << regulated << "1800 mV" << false
+            << QStringList{regulated};
         QTest::newRow("regulated bus above") << 0 << QByteArray("pcuButton") << 2 << "85:2=3501"
-            << regulated << "3501 mV" << true << QStringList{};
+                                             << regulated << "3501 mV" << true << QStringList{};
         const QString chain1 = "PCU1 SDC chain telemetry/Chain1 input current";
-        QTest::newRow("chain input at its highest") << 1 << QByteArray("pcuButton") << 2
-            << "27:2=250" << chain1 << "250 mA" << false << QStringList{};
+        QTest::newRow("chain input at its highest")
+            << 1 << QByteArray("pcuButton") << 2 << "27:2=250" << chain1 << "250 mA" << false
+            << QStringList{};
         QTest::newRow("chain input above") << 1 << QByteArray("pcuButton") << 2 << "27:2=251"
-            << chain1 << "251 mA" << true << QStringList{chain1};
+                                           << chain1 << "251 mA" << true << QStringList{chain1};
         const QString pcuBattery = "PCU1 battery telemetry/Voltage";
-        QTest::newRow("PCU battery at its lowest") << 1 << QByteArray("pcuButton") << 2
-            << "61:2=2300" << pcuBattery << "2300 mV" << false << QStringList{pcuBattery};
+        QTest::newRow("PCU battery at its lowest")
+            << 1 << QByteArray("pcuButton") << 2 << "61:2=2300" << pcuBattery << "2300 mV" << false
+            << QStringList{pcuBattery};
         QTest::newRow("PCU battery below") << 0 << QByteArray("pcuButton") << 2 << "61:2=2299"
-            << pcuBattery << "2299 mV" << true << QStringList{};
+                                           << pcuBattery << "2299 mV" << true << QStringList{};
         const QString comVoltage = com + "Supply voltage";
-        QTest::newRow("COM supply at its lowest") << 2 << QByteArray("comButton") << 3
-            << "71:2=2200" << comVoltage << "2200 mV" << false << QStringList{comVoltage};
+        QTest::newRow("COM supply at its lowest")
+            << 2 << QByteArray("comButton") << 3 << "71:2=2200" << comVoltage << "2200 mV" << false
+            << QStringList{comVoltage};
         QTest::newRow("COM supply below") << 0 << QByteArray("comButton") << 3 << "71:2=2199"
-            << comVoltage << "2199 mV" << true << QStringList{};
+                                          << comVoltage << "2199 mV" << true << QStringList{};
         const QString comTemperature = com + "Temperature";
-        QTest::newRow("COM below -40 °C") << 1 << QByteArray("comButton") << 3 << "73:2=-401"
-            << comTemperature << "-40.1 °C" << true << QStringList{comTemperature};
-        QTest::newRow("COM uptime from the beacon") << 0 << QByteArray("comButton") << 4
-            << "96:3=258" << obc + "COM uptime" << "258 min" << false << QStringList{};
+        QTest::newRow("COM below -40 °C")
+            << 1 << QByteArray("comButton") << 3 << "73:2=-401" << comTemperature << "-40.1 °C"
+            << true << QStringList{comTemperature};
+        QTest::newRow("COM uptime from the beacon")
+            << 0 << QByteArray("comButton") << 4 << "96:3=258" << obc + "COM uptime"
+            << "258 min" << false << QStringList{};
         const QString tidSupply = "TID1 - Total ionizing dose sensor #1/Supply voltage";
-        QTest::newRow("TID supply at its highest") << 0 << QByteArray("tidButton") << 3
-            << "83:2=5000" << tidSupply << "5000 mV" << false << QStringList{tidSupply};
+        QTest::newRow("TID supply at its highest")
+            << 0 << QByteArray("tidButton") << 3 << "83:2=5000" << tidSupply << "5000 mV" << false
+            << QStringList{tidSupply};
         QTest::newRow("TID supply above") << 1 << QByteArray("tidButton") << 3 << "83:2=5001"
-            << tidSupply << "5001 mV" << true << QStringList{};
+                                          << tidSupply << "5001 mV" << true << QStringList{};
         const QString solarCurrent = "Bottom solar panel/Input current";
-        QTest::newRow("solar input at its highest") << 0 << QByteArray("solarButton") << 1
-            << "13:2=300" << solarCurrent << "300 mA" << false << QStringList{};
-        QTest::newRow("solar input above") << 2 << QByteArray("solarButton") << 1 << "13:2=301"
-            << solarCurrent << "301 mA" << true << QStringList{solarCurrent};
+        QTest::newRow("solar input at its highest")
+            << 0 << QByteArray("solarButton") << 1 << "13:2=300" << solarCurrent << "300 mA"
+            << false << QStringList{};
+        QTest::newRow("solar input above")
+            << 2 << QByteArray("solarButton") << 1 << "13:2=301" << solarCurrent << "301 mA" << true
+            << QStringList{solarCurrent};
         const QString solarTemperature = "Top solar panel/Temperature";
-        QTest::newRow("solar panel at -40 °C") << 1 << QByteArray("solarButton") << 1
-            << "94:2=-400" << solarTemperature << "-40 °C" << false << QStringList{};
-        QTest::newRow("solar panel below -40 °C") << 1 << QByteArray("solarButton") << 1
-            << "94:2=-401" << solarTemperature << "-40.1 °C" << true
-            << QStringList{solarTemperature};
+        QTest::newRow("solar panel at -40 °C")
+            << 1 << QByteArray("solarButton") << 1 << "94:2=-400" << solarTemperature << "-40 °C"
+            << false << QStringList{};
+        QTest::newRow("solar panel below -40 °C")
+            << 1 << QByteArray("solarButton") << 1 << "94:2=-401" << solarTemperature << "-40.1 °C"
+            << true << QStringList{solarTemperature};
         const QString batteryTime = "Panel 1 (A2)/Timestamp";
         // The empty battery packet carries another type byte; a received one carries its own.
-        QTest::newRow("battery panel with a time") << 2 << QByteArray("tidButton") << 5 << "0:1=131 7:4=1"
-            << batteryTime << "1970-01-01T00:00:01 UTC" << false << QStringList{batteryTime};
+        QTest::newRow("battery panel with a time")
+            << 2 << QByteArray("tidButton") << 5 << "0:1=131 7:4=1" << batteryTime
+            << "1970-01-01T00:00:01 UTC" << false << QStringList{batteryTime};
     }
     void rangesMarkExactlyTheirRows()
     {
@@ -276,7 +312,8 @@ private slots:
                                 << obc + "RTCC2 temperature" << true;
         QTest::newRow("TARN-P") << 1 << "TID" << tid << "qrc:/images/tarn_p.png"
                                 << obc + "RTCC temperature" << false;
-        QTest::newRow("HUX-1") << 2 << "Battery" << "Latest data about the battery panel (BATT)"
+        QTest::newRow("HUX-1") << 2 << "Battery"
+                               << "Latest data about the battery panel (BATT)"
                                << "" << obc + "Packets w/ failed Golay" << false;
     }
     void viewsFollowTheSatellite()
@@ -297,7 +334,8 @@ private slots:
         QCOMPARE(tab.station.value("satellitePicture", "source").toString(), picture);
         QCOMPARE(tab.station.value("satellitePicture", "visible").toBool(), !picture.isEmpty());
         tab.choose("obcButton");
-        QCOMPARE(tab.text("statusTitle"), QStringLiteral("Latest data about the on-board computer (OBC)"));
+        QCOMPARE(tab.text("statusTitle"),
+                 QStringLiteral("Latest data about the on-board computer (OBC)"));
         QVERIFY(findRow(tab.rows(), obcRow));
         tab.choose("comButton");
         QCOMPARE(bool(findRow(tab.rows(), obc + "COM uptime")), comUptime);

@@ -102,7 +102,8 @@ struct Station
     bool saveSettings()
     {
         QVariant saved;
-        QMetaObject::invokeMethod(find("settingsPage"), "saveSettings", Q_RETURN_ARG(QVariant, saved));
+        QMetaObject::invokeMethod(find("settingsPage"), "saveSettings",
+                                  Q_RETURN_ARG(QVariant, saved));
         return saved.toBool();
     }
     template <typename T = QObject> T *contextObject(const char *name)

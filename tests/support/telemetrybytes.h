@@ -61,4 +61,3 @@ public:
 private:
     QByteArray m_data;
 };
-

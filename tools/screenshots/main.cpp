@@ -86,7 +86,8 @@ public:
     {
         QQmlContext *context = qmlEngine(window)->rootContext();
         m_decoder = context->contextProperty(QStringLiteral("packetDecoder")).value<QObject *>();
-        m_table = context->contextProperty(QStringLiteral("packetTableModel")).value<QAbstractItemModel *>();
+        m_table = context->contextProperty(QStringLiteral("packetTableModel"))
+                      .value<QAbstractItemModel *>();
     }
 
     bool run()
@@ -102,7 +103,10 @@ public:
             m_window->setGeometry(m_window->screen()->availableGeometry());
         } else {
             m_window->resize(800, 600);
-            find("settingsPage")->property("bottomSectionSwitch").value<QObject *>()->setProperty("checked", false);
+            find("settingsPage")
+                ->property("bottomSectionSwitch")
+                .value<QObject *>()
+                ->setProperty("checked", false);
         }
         settle(500);
         const char *names[] = {"tarn1", "tarnp", "hux1"};
@@ -147,7 +151,8 @@ private:
     bool photographSatellite(int satellite, const QString &name)
     {
         showTab(0);
-        QMetaObject::invokeMethod(find("settingsPage"), "selectSatellite", Q_ARG(QVariant, satellite));
+        QMetaObject::invokeMethod(find("settingsPage"), "selectSatellite",
+                                  Q_ARG(QVariant, satellite));
         if (!feed(satellite)) {
             std::fprintf(stderr, "the decoder did not take the packets of %s\n", qPrintable(name));
             return false;
@@ -159,7 +164,9 @@ private:
         if (!save(name + QStringLiteral("-packets")))
             return false;
         showTab(2);
-        const char *views[][2] = {{"obcButton", "obc"}, {"comButton", "com"}, {"pcuButton", "pcu"},
+        const char *views[][2] = {{"obcButton", "obc"},
+                                  {"comButton", "com"},
+                                  {"pcuButton", "pcu"},
                                   {"tidButton", satellite == 2 ? "battery" : "tid"},
                                   {"solarButton", "solar"}};
         // The Status tab is made anew each time it is shown.
