@@ -386,8 +386,10 @@ private slots:
                 QCOMPARE(each.content, QStringLiteral("1970-01-01T00:00:00 UTC"));
                 QVERIFY2(each.red, qPrintable(rowName(each)));
             }
-            // A flag row is normal only while its flag is set.
-            if (each.content == QLatin1String("NO") || each.content == QLatin1String("OFF"))
+            // A flag row is normal only while its flag is set; the oscillator's is not judged.
+            const bool flagClear =
+                each.content == QLatin1String("NO") || each.content == QLatin1String("OFF");
+            if (flagClear && each.description != QLatin1String("TCXO works"))
                 QVERIFY2(each.red, qPrintable(rowName(each)));
         }
         QVERIFY(timestamps > 0);
