@@ -134,9 +134,9 @@ ApplicationWindow {
                     id: bottomSectionMenuItem
                     property var settingsSwitch: null
                     text: "Hide bottom section (Ctrl+H)"
-                    enabled: settingsSwitch !== null && settingsSwitch.checked
                     action: Action {
                         shortcut: "Ctrl+H"
+                        enabled: audioInWaterfall.visible || commandPageLoader.visible
                         onTriggered: {
                             if (bottomSectionMenuItem.settingsSwitch === null) {
                                 console.warn("SettingsPage didn't properly set bottomSectionMenuItem's property!")
@@ -151,9 +151,9 @@ ApplicationWindow {
                     id: waterfallMenuItem
                     property var settingsSwitch: null
                     text: "Show waterfall (Ctrl+W)"
-                    enabled: settingsSwitch === null || !settingsSwitch.checked
                     action: Action {
                         shortcut: "Ctrl+W"
+                        enabled: !audioInWaterfall.visible
                         onTriggered: {
                             if (waterfallMenuItem.settingsSwitch === null) {
                                 console.warn("SettingsPage didn't properly set waterfallMenuItem's property!")
@@ -167,9 +167,9 @@ ApplicationWindow {
                     id: commandMenuItem
                     property var settingsSwitch: null
                     text: "Show commands (Ctrl+M)"
-                    enabled: uplinkEnabled && !mainWindow.showBottomSection
                     action: Action {
                         shortcut: "Ctrl+M"
+                        enabled: uplinkEnabled && !commandPageLoader.visible
                         onTriggered: {
                             if (commandMenuItem.settingsSwitch === null) {
                                 console.warn("SettingsPage didn't properly set commandMenuItem's property!")
@@ -246,6 +246,13 @@ ApplicationWindow {
             active: false
             visible: tabBar.currentIndex === 1
             source: "PacketPage.qml"
+        }
+        Loader {
+            id: statusPageLoader
+            objectName: "statusPageLoader"
+            anchors.fill: parent
+            active: tabBar.currentIndex === 2
+            source: "StatusPage.qml"
         }
     }
 

@@ -1,5 +1,3 @@
-import "format.js" as Format
-
 // The section of one HUX-1 battery panel (a BatteryTelemetryA record), read with the calibration
 // set of that panel.
 RowGroup {
@@ -13,7 +11,7 @@ RowGroup {
     property var minimumCurrent_mA
 
     rows: [
-        TelemetryObject { group: section.key; description: "Timestamp"; content: Format.formatDate(value); value: panel.timestamp; min: 1 },
+        DateRow { group: section.key; value: panel.timestamp },
         TelemetryObject { group: section.key; description: "Valid"; value: panel.valid },
         TelemetryObject { group: section.key; description: "One-wire bus"; value: panel.oneWireBus; min: 0 },
         TelemetryObject { group: section.key; description: "Battery current"; value: panel.current_mA[calibration]; unit: "mA"; min: minimumCurrent_mA },

@@ -8,7 +8,7 @@ RowGroup {
     property string ackRssiTail: " dBm)"
 
     rows: [
-        TelemetryObject { group: "-"; description: "Timestamp"; content: Format.formatDate(packet.timestamp) },
+        DateRow { group: "-"; value: packet.timestamp },
         TelemetryObject { group: "-"; description: "Signature"; content: Format.formatHexBytes(packet.signature) },
         TelemetryObject { group: "-"; description: "ACK1"; content: Format.ackText(packet.acknowledgedCommands[0], ackRssiTail) },
         TelemetryObject { group: "-"; description: "ACK2"; content: Format.ackText(packet.acknowledgedCommands[1], ackRssiTail) },

@@ -3,16 +3,22 @@ import QtQuick.Controls 2.15
 import "format.js" as Format
 
 // A scrolling two-column table of telemetry rows (TelemetryObject), grouped in titled sections by
-// their group key; rows that are not ok turn red. model is a JavaScript array of rows or a
-// list<TelemetryObject> property, in display order.
+// their group key; rows that are not ok turn red unless the table shows no ranges. model is a
+// JavaScript array of rows or a list<TelemetryObject> property, in display order.
 Item {
     id: table
 
     property var packet
     property var model: []
-    property int descriptionColumnWidth: 180
+    // At least wide enough for the longest label, so that no label runs into its value.
+    property int descriptionColumnWidth: Math.max(180, Math.ceil(widestDescription) + 12)
     property int contentColumnWidth: 220
     property int cellPadding: 2
+    // Packet views show what a packet carries; the subsystem views also judge it.
+    property bool rangesShown: true
+
+    readonly property real widestDescription: Math.max(
+        0, ...Array.from(model).map(row => descriptionMetrics.advanceWidth(row.description)))
 
     readonly property var sectionTitles: ({
         "-": "Packet",
@@ -53,12 +59,16 @@ Item {
         let rows = []
         for (const group of groups) {
             rows = rows.concat(Array.from(group.rows).filter(
-                                   row => !group.leftOut.includes(row.description)))
+                                   row => !group.notCarried.includes(row.description)
+                                          && !group.leftOut.includes(row.description)
+                                          && (group.only === undefined || group.only.includes(row.description))))
         }
         return rows
     }
 
     implicitWidth: descriptionColumnWidth + contentColumnWidth
+
+    FontMetrics { id: descriptionMetrics }
 
     ScrollView {
         anchors.fill: parent
@@ -112,7 +122,7 @@ Item {
 
                 states: State {
                     name: "item_not_ok"
-                    when: !modelData.ok
+                    when: table.rangesShown && !modelData.ok
                     PropertyChanges { target: descriptionLabel; color: "red" }
                     PropertyChanges { target: contentLabel; color: "red" }
                 }

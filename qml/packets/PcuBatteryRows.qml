@@ -6,26 +6,28 @@ RowGroup {
 
     property string key
     property var battery
+    readonly property var status: battery.status
 
     function switchText(enabled, overcurrent, overvoltage) {
         return (enabled ? "Enabled" : "Disabled") + " (" + Format.faultText(overcurrent, overvoltage, "; ") + ")"
     }
 
     rows: [
-        TelemetryObject { group: section.key; description: "Timestamp"; content: Format.formatDate(battery.timestamp) },
-        TelemetryObject { group: section.key; description: "Voltage"; content: battery.voltage_mV + " mV" },
-        TelemetryObject { group: section.key; description: "Charge current"; content: battery.chargeCurrent_mA + " mA" },
-        TelemetryObject { group: section.key; description: "Discharge current"; content: battery.dischargeCurrent_mA + " mA" },
+        DateRow { group: section.key; value: battery.timestamp },
+        TelemetryObject { group: section.key; description: "Voltage"; value: battery.voltage_mV; unit: "mV"; min: 2300; max: 5000 },
+        TelemetryObject { group: section.key; description: "Charge current"; value: battery.chargeCurrent_mA; unit: "mA"; min: 0; max: 500 },
+        TelemetryObject { group: section.key; description: "Discharge current"; value: battery.dischargeCurrent_mA; unit: "mA"; min: 0; max: 500 },
         TelemetryObject {
             group: section.key
             description: "Charge status"
-            content: section.switchText(battery.status.isChargeEnabled, battery.status.chargeOvercurrent, battery.status.chargeOvervoltage)
+            content: section.switchText(section.status.isChargeEnabled, section.status.chargeOvercurrent, section.status.chargeOvervoltage)
+            ok: !section.status.chargeOvercurrent && !section.status.chargeOvervoltage
         },
         TelemetryObject {
             group: section.key
             description: "Discharge status"
-            content: section.switchText(battery.status.isDischargeEnabled, battery.status.dischargeOvercurrent,
-                                        battery.status.dischargeOvervoltage)
+            content: section.switchText(section.status.isDischargeEnabled, section.status.dischargeOvercurrent, section.status.dischargeOvervoltage)
+            ok: !section.status.dischargeOvercurrent && !section.status.dischargeOvervoltage
         }
     ]
 }

@@ -1,5 +1,3 @@
-import "format.js" as Format
-
 // A PCU deployment section (a PcuDeploymentTelemetry record).
 RowGroup {
     id: section
@@ -8,12 +6,18 @@ RowGroup {
     property var deployment
 
     rows: [
-        TelemetryObject { group: section.key; description: "Timestamp"; content: Format.formatDate(deployment.timestamp) },
-        TelemetryObject { group: section.key; description: "Uptime"; content: deployment.pcuUptimeMinutes + " min" + " (" + deployment.pcuBootCounter + " boots)" },
-        TelemetryObject { group: section.key; description: "Deployment SW 1"; content: deployment.status.switch1 ? "ON" : "OFF" },
-        TelemetryObject { group: section.key; description: "Deployment SW 2"; content: deployment.status.switch2 ? "ON" : "OFF" },
-        TelemetryObject { group: section.key; description: "RBF"; content: deployment.status.removeBeforeFlight ? "ON" : "OFF" },
-        TelemetryObject { group: section.key; description: "Deployment flag"; content: deployment.status.pcuDeploymentFlag },
-        TelemetryObject { group: section.key; description: "Antenna flag"; content: deployment.status.pcuAntennaFlag }
+        DateRow { group: section.key; value: deployment.timestamp },
+        TelemetryObject {
+            group: section.key
+            description: "Uptime"
+            value: deployment.pcuBootCounter
+            content: deployment.pcuUptimeMinutes + " min" + " (" + value + " boots)"
+            min: 1
+        },
+        FlagRow { group: section.key; description: "Deployment SW 1"; value: deployment.status.switch1; setText: "ON"; clearText: "OFF" },
+        FlagRow { group: section.key; description: "Deployment SW 2"; value: deployment.status.switch2; setText: "ON"; clearText: "OFF" },
+        FlagRow { group: section.key; description: "RBF"; value: deployment.status.removeBeforeFlight; setText: "ON"; clearText: "OFF" },
+        TelemetryObject { group: section.key; description: "Deployment flag"; value: deployment.status.pcuDeploymentFlag; min: 1 },
+        TelemetryObject { group: section.key; description: "Antenna flag"; value: deployment.status.pcuAntennaFlag; min: 1 }
     ]
 }

@@ -10,22 +10,24 @@ RowGroup {
     property string chain1FaultSeparator: "; "
 
     rows: [
-        TelemetryObject { group: section.key; description: "Timestamp"; content: Format.formatDate(sdc.timestamp) },
-        TelemetryObject { group: section.key; description: "Chain1 input current"; content: sdc.chain1InputCurrent_mA + " mA" },
-        TelemetryObject { group: section.key; description: "Chain1 output current"; content: sdc.chain1OutputCurrent_mA + " mA" },
-        TelemetryObject { group: section.key; description: "Chain1 output voltage"; content: sdc.chain1OutputVoltage_mV + " mV" },
+        DateRow { group: section.key; value: sdc.timestamp },
+        TelemetryObject { group: section.key; description: "Chain1 input current"; value: sdc.chain1InputCurrent_mA; unit: "mA"; min: 0; max: 250 },
+        TelemetryObject { group: section.key; description: "Chain1 output current"; value: sdc.chain1OutputCurrent_mA; unit: "mA"; min: 0; max: 250 },
+        TelemetryObject { group: section.key; description: "Chain1 output voltage"; value: sdc.chain1OutputVoltage_mV; unit: "mV"; min: 0; max: 3500 },
         TelemetryObject {
             group: section.key
             description: "Chain1 status"
             content: Format.faultText(sdc.status.chain1Overcurrent, sdc.status.chain1Overvoltage, chain1FaultSeparator)
+            ok: !sdc.status.chain1Overcurrent && !sdc.status.chain1Overvoltage
         },
-        TelemetryObject { group: section.key; description: "Chain2 input current"; content: sdc.chain2InputCurrent_mA + " mA" },
-        TelemetryObject { group: section.key; description: "Chain2 output current"; content: sdc.chain2OutputCurrent_mA + " mA" },
-        TelemetryObject { group: section.key; description: "Chain2 output voltage"; content: sdc.chain2OutputVoltage_mV + " mV" },
+        TelemetryObject { group: section.key; description: "Chain2 input current"; value: sdc.chain2InputCurrent_mA; unit: "mA"; min: 0; max: 250 },
+        TelemetryObject { group: section.key; description: "Chain2 output current"; value: sdc.chain2OutputCurrent_mA; unit: "mA"; min: 0; max: 250 },
+        TelemetryObject { group: section.key; description: "Chain2 output voltage"; value: sdc.chain2OutputVoltage_mV; unit: "mV"; min: 0; max: 3500 },
         TelemetryObject {
             group: section.key
             description: "Chain2 status"
             content: Format.faultText(sdc.status.chain2Overcurrent, sdc.status.chain2Overvoltage, "; ")
+            ok: !sdc.status.chain2Overcurrent && !sdc.status.chain2Overvoltage
         }
     ]
 }

@@ -8,14 +8,14 @@ RowGroup {
     property var panel
 
     rows: [
-        TelemetryObject { group: section.key; description: "ID"; content: panel.status.solarPanelId },
+        TelemetryObject { group: section.key; description: "ID"; value: panel.status.solarPanelId; min: 1; max: 6 },
         TelemetryObject { group: section.key; description: "Antenna status"; content: Format.antennaText(panel.status.antennaStatus) },
-        TelemetryObject { group: section.key; description: "Timestamp"; content: Format.formatDate(panel.timestamp) },
-        TelemetryObject { group: section.key; description: "Temperature"; content: panel.temperature_C10 / 10 + " °C" },
-        TelemetryObject { group: section.key; description: "Light sensor"; content: panel.lightSensorReading_mV + " mV" },
-        TelemetryObject { group: section.key; description: "Input current"; content: panel.inputCurrent_mA + " mA" },
-        TelemetryObject { group: section.key; description: "Input voltage"; content: panel.inputVoltage_mV + " mV" },
-        TelemetryObject { group: section.key; description: "Output current"; content: panel.outputCurrent_mA + " mA" },
-        TelemetryObject { group: section.key; description: "Output voltage"; content: panel.outputVoltage_mV + " mV" }
+        DateRow { group: section.key; value: panel.timestamp },
+        TemperatureRow { group: section.key; description: "Temperature"; value: panel.temperature_C10 / 10 },
+        TelemetryObject { group: section.key; description: "Light sensor"; value: panel.lightSensorReading_mV; unit: "mV" },
+        TelemetryObject { group: section.key; description: "Input current"; value: panel.inputCurrent_mA; unit: "mA"; min: 0; max: 300 },
+        TelemetryObject { group: section.key; description: "Input voltage"; value: panel.inputVoltage_mV; unit: "mV"; min: 0; max: 5500 },
+        TelemetryObject { group: section.key; description: "Output current"; value: panel.outputCurrent_mA; unit: "mA"; min: 0; max: 300 },
+        TelemetryObject { group: section.key; description: "Output voltage"; value: panel.outputVoltage_mV; unit: "mV"; min: 0; max: 5500 }
     ]
 }

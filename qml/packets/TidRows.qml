@@ -1,5 +1,3 @@
-import "format.js" as Format
-
 // A total ionizing dose sensor section (a TidTelemetry record).
 RowGroup {
     id: section
@@ -8,11 +6,11 @@ RowGroup {
     property var tid
 
     rows: [
-        TelemetryObject { group: section.key; description: "Timestamp"; content: Format.formatDate(tid.timestamp) },
-        TelemetryObject { group: section.key; description: "Temperature"; content: tid.temperature_C10 / 10 + " °C" },
-        TelemetryObject { group: section.key; description: "Supply voltage"; content: tid.supplyVoltage_mV + " mV" },
-        TelemetryObject { group: section.key; description: "RADFET1"; content: tid.radfet1_uV + " uV" },
-        TelemetryObject { group: section.key; description: "RADFET2"; content: tid.radfet2_uV + " uV" },
-        TelemetryObject { group: section.key; description: "Measurement no."; content: tid.measurementSerial }
+        DateRow { group: section.key; value: tid.timestamp },
+        TemperatureRow { group: section.key; description: "Temperature"; value: tid.temperature_C10 / 10 },
+        TelemetryObject { group: section.key; description: "Supply voltage"; value: tid.supplyVoltage_mV; unit: "mV"; min: 2000; max: 5000 },
+        TelemetryObject { group: section.key; description: "RADFET1"; value: tid.radfet1_uV; unit: "uV"; min: 1 },
+        TelemetryObject { group: section.key; description: "RADFET2"; value: tid.radfet2_uV; unit: "uV"; min: 1 },
+        TelemetryObject { group: section.key; description: "Measurement no."; value: tid.measurementSerial; min: 1 }
     ]
 }

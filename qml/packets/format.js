@@ -56,12 +56,23 @@ function xyzText(reading) {
     return "x=" + reading.x + "; y=" + reading.y + "; z=" + reading.z
 }
 
-// The current limiter of COM unit 1 or 2.
-function limiterText(status, unit) {
+// The current limiter of COM unit 1 or 2, its flags joined by separator.
+function limiterText(status, unit, separator) {
     const prefix = "com" + unit
-    return "SW=" + status[prefix + "LimiterSwitch"] + " OC=" + status[prefix + "LimiterOvercurrent"]
-            + " OVR=" + status[prefix + "LimiterOverride"]
+    return "SW=" + status[prefix + "LimiterSwitch"] + separator + "OC=" + status[prefix + "LimiterOvercurrent"]
+            + separator + "OVR=" + status[prefix + "LimiterOverride"]
 }
+
+// A limiter is normal when exactly one of the two COM units is switched on and this one has
+// neither tripped nor been overridden.
+function limiterOk(status, unit) {
+    const prefix = "com" + unit
+    return Boolean(status.com1LimiterSwitch) !== Boolean(status.com2LimiterSwitch)
+            && !status[prefix + "LimiterOvercurrent"] && !status[prefix + "LimiterOverride"]
+}
+
+// What the rows of a motion sensor the satellite does not have read.
+const noMotionSensor = { gyroscope: {}, magnetometer: {}, accelerometer: {} }
 
 // Health of the units on one SPI bus of the on-board computer.
 function spiText(flash, motionSensor, rtcc) {

@@ -227,7 +227,7 @@ GroupBox {
                 text: "275"
                 validator: IntValidator { bottom: -10000; top: 10000 }
             }
-            Item {} // under the combos
+            Item { implicitWidth: 1; implicitHeight: 1 } // under the combos (an empty item takes no cell)
             Label { text: "Satellite ID" }
             TextField {
                 id: satelliteIdField

@@ -1,3 +1,4 @@
+#include "buildsettings.h"
 #include "downlinkpackets.h"
 #include "logger.h"
 #include "objectgraph.h"
@@ -215,6 +216,100 @@ private slots:
         QMetaObject::invokeMethod(menu, "open");
         QTRY_COMPARE(button->property("text").toString(), QStringLiteral("Options ▲"));
         QVERIFY(!button->property("enabled").toBool());
+    }
+
+    // With the uplink off, the shortcuts of the removed entries (Ctrl+M, Ctrl+T) do nothing.
+    void shortcutsActLikeTheirMenuEntries_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("waterfall");
+        QTest::addColumn<bool>("manualInput");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Ctrl+H hides the waterfall")
+            << QStringList{"Ctrl+H"} << false << false << false;
+        QTest::newRow("Ctrl+W shows it again")
+            << QStringList{"Ctrl+H", "Ctrl+W"} << true << false << false;
+        QTest::newRow("Ctrl+O opens the manual input")
+            << QStringList{"Ctrl+O"} << true << true << false;
+        QTest::newRow("Ctrl+S saves the settings")
+            << QStringList{"Ctrl+S"} << true << false << true;
+        QTest::newRow("Ctrl+M and Ctrl+T do nothing")
+            << QStringList{"Ctrl+M", "Ctrl+T"} << true << false << false;
+    }
+    void shortcutsActLikeTheirMenuEntries()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(bool, waterfall);
+        QFETCH(bool, manualInput);
+        QFETCH(bool, saved);
+        Station station;
+        station.window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(station.window));
+        for (const QString &key : keys)
+            QTest::keySequence(station.window, QKeySequence(key));
+        QCOMPARE(station.find("audioInWaterfall")->property("visible").toBool(), waterfall);
+        QObject *manualInputDialog = station.find("manualInputDialog");
+        QCOMPARE(manualInputDialog && manualInputDialog->property("visible").toBool(), manualInput);
+        QCOMPARE(QSettings().contains("Misc/satelliteIndex"), saved);
+        QVERIFY(!station.find("commandTrackerLoader")->property("active").toBool());
+        QVERIFY(!station.find("commandPageLoader")->property("active").toBool());
+    }
+
+    void aboutDialogNamesTheProjectContacts()
+    {
+        Station station;
+        QCOMPARE(station.find("aboutDialog")->property("title").toString(),
+                 QStringLiteral("About GND Client Software"));
+        QCOMPARE(
+            station.find("aboutDialog")->property("text").toString(),
+            QStringLiteral("This program was created for the purpose of tracking and collecting "
+                           "telemetry from TARN-1, TARN-P and HUX-1.\n\nIf you encounter any "
+                           "issues, please get in contact with us at %1!\n\nStay up to date "
+                           "through %2")
+                .arg(QString::fromUtf8(BuildSettings::contactEmail),
+                     QString::fromUtf8(BuildSettings::webPage)));
+    }
+
+    // Every group the page shows is read at start and written back in one save, unchanged.
+    void settingsPageWritesBackWhatItLoaded()
+    {
+        const QVariantMap stored{{"Waterfall/adaptiveColoring", false},
+                                 {"Waterfall/scalingFactor", 250},
+                                 {"Waterfall/sampleCount", 2048},
+                                 {"Soundcard/showWaterfallOnStartup", false},
+                                 {"Tracking/satelliteId", 43210},
+                                 {"Tracking/stationElev", 120},
+                                 {"SDR/offset", 1500},
+                                 {"SDR/PPM", -12},
+                                 {"SDR/automaticDFTracking", true},
+                                 {"SDR/DF", 300},
+                                 {"Radio/baudRate", 9600},
+                                 {"Radio/offset", -250},
+                                 {"Radio/model", "TS-2000"},
+                                 {"Radio/shouldRadioTurnOn", true},
+                                 {"Radio/hamlibModel", 1020},
+                                 {"Rotator/baudRate", 1200},
+                                 {"Rotator/canDo180Elev", true},
+                                 {"Rotator/azStopPoint", 180},
+                                 {"Rotator/shouldPark", true},
+                                 {"Rotator/parkingAz", 45},
+                                 {"Rotator/parkingElev", 10},
+                                 {"Misc/newPacketsAtEnd", true},
+                                 {"Misc/saveSettingsOnExit", 1},
+                                 {"Misc/satelliteIndex", 2},
+                                 {"Upload/username", "ground-op"},
+                                 {"Upload/automaticUploadFrequency", 12},
+                                 {"GroundStation/reconnectAutomatically", true}};
+        Station station(stored);
+        {
+            QSettings store;
+            store.clear();
+        }
+        QVERIFY(station.saveSettings());
+        QSettings store;
+        for (auto it = stored.begin(); it != stored.end(); ++it)
+            QCOMPARE(qMakePair(it.key(), store.value(it.key()).toString()),
+                     qMakePair(it.key(), it.value().toString()));
     }
 
     void savedSatelliteIsAppliedAtStart_data()

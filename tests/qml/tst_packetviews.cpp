@@ -2,6 +2,8 @@
 #include "obcregistration.h"
 #include "packethelper.h"
 #include "satellitechanger.h"
+#include "telemetrybytes.h"
+#include "telemetryrows.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -19,63 +21,6 @@
 using namespace t1obc;
 
 namespace {
-
-// A decoded packet laid out byte by byte; multi-byte fields little-endian unless named otherwise.
-class Bytes
-{
-public:
-    explicit Bytes(int size = 128) : m_data(size, '\0') {}
-
-    Bytes &u8(int offset, int value)
-    {
-        m_data[offset] = char(value);
-        return *this;
-    }
-    Bytes &u16(int offset, int value)
-    {
-        return u8(offset, value & 0xff).u8(offset + 1, (value >> 8) & 0xff);
-    }
-    Bytes &u32(int offset, quint32 value)
-    {
-        return u16(offset, int(value & 0xffff)).u16(offset + 2, int(value >> 16));
-    }
-    Bytes &u24BigEndian(int offset, quint32 value)
-    {
-        return u8(offset, int(value >> 16) & 0xff)
-            .u8(offset + 1, int(value >> 8) & 0xff)
-            .u8(offset + 2, int(value & 0xff));
-    }
-    Bytes &text(int offset, const char *text)
-    {
-        for (int i = 0; text[i]; ++i)
-            u8(offset + i, text[i]);
-        return *this;
-    }
-    // The three acknowledged commands: (4660, raw RSSI 0), (7, 1), (65535, 255).
-    Bytes &acknowledgements(int offset)
-    {
-        return u16(offset, 0x1234)
-            .u8(offset + 2, 0)
-            .u16(offset + 3, 7)
-            .u8(offset + 5, 1)
-            .u16(offset + 6, 0xffff)
-            .u8(offset + 8, 255);
-    }
-    Bytes &signature()
-    {
-        const int bytes[] = {0x00, 0x01, 0x0a, 0x10, 0x7f, 0x80, 0xab, 0xcd, 0xef, 0xff};
-        for (int i = 0; i < 10; ++i)
-            u8(118 + i, bytes[i]);
-        return *this;
-    }
-    template <typename Record> QVariant as() const
-    {
-        return QVariant::fromValue(Record::fromBytes(m_data));
-    }
-
-private:
-    QByteArray m_data;
-};
 
 const quint32 november14 = 1700000000; // 2023-11-14 22:13:20 UTC
 
@@ -181,15 +126,6 @@ QVariant batteryPacket(quint32 timestamp, bool zeroCurrents)
     return b.as<BatteryPacketA>();
 }
 
-// One row as the table shows it.
-struct ShownRow
-{
-    QString section;
-    QString description;
-    QString content;
-    bool red = false;
-};
-
 // A view or table created by the QML engine from the compiled resources, shown in a window tall
 // enough for every row to have its delegate.
 class ViewHost
@@ -228,35 +164,7 @@ public:
 
     QQuickItem *list() const { return m_item->findChild<QQuickItem *>(QStringLiteral("rowList")); }
 
-    // The rows on screen, from top to bottom, each under the title of its section.
-    QVector<ShownRow> rows() const
-    {
-        auto *content = list()->property("contentItem").value<QQuickItem *>();
-        QList<QQuickItem *> items = content->childItems();
-        std::sort(items.begin(), items.end(),
-                  [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
-        QVector<ShownRow> rows;
-        QString section;
-        for (QQuickItem *item : items) {
-            if (!item->isVisible())
-                continue;
-            if (item->objectName() == QLatin1String("sectionHeader")) {
-                section = item->property("text").toString();
-            } else if (item->objectName() == QLatin1String("telemetryRow")) {
-                auto *description =
-                    item->findChild<QQuickItem *>(QStringLiteral("descriptionLabel"));
-                auto *text = item->findChild<QQuickItem *>(QStringLiteral("contentLabel"));
-                const QColor red(Qt::red);
-                const bool descriptionRed = description->property("color").value<QColor>() == red;
-                const bool contentRed = text->property("color").value<QColor>() == red;
-                rows.append({section, description->property("text").toString(),
-                             text->property("text").toString(), descriptionRed && contentRed});
-                if (descriptionRed != contentRed)
-                    rows.last().description += QStringLiteral(" (one label red)");
-            }
-        }
-        return rows;
-    }
+    QVector<ShownRow> rows() const { return shownRows(list()); }
 
     // Waits until the table has rows and every one of them its delegate.
     bool waitForRows() const

@@ -425,10 +425,7 @@ private slots:
         const auto discovery = inputs(devices);
         Station station(stored, {{"deviceDiscovery", discovery.get()}});
         QCOMPARE(station.find<QQuickItem>("audioInWaterfall")->isVisible(), panelVisible);
-        QVariant result;
-        QMetaObject::invokeMethod(station.find("settingsPage"), "saveSettings",
-                                  Q_RETURN_ARG(QVariant, result));
-        QVERIFY(result.toBool());
+        QVERIFY(station.saveSettings());
         QSettings store;
         for (auto it = saved.begin(); it != saved.end(); ++it)
             QCOMPARE(store.value(it.key()).toString(), it.value().toString());

@@ -115,6 +115,14 @@ struct Station
             return;
         }
     }
+    // The settings page's save, as "Save settings" runs it; whether the store took it.
+    bool saveSettings()
+    {
+        QVariant saved;
+        QMetaObject::invokeMethod(find("settingsPage"), "saveSettings",
+                                  Q_RETURN_ARG(QVariant, saved));
+        return saved.toBool();
+    }
     template <typename T = QObject> T *contextObject(const char *name)
     {
         return qvariant_cast<T *>(graph->engine().rootContext()->contextProperty(name));

@@ -3,7 +3,8 @@ import t1obc 1.0
 import ".."
 
 // HUX-1 telemetry 3: the on-board computer and COM, without dose sensor sections.
-OnboardTelemetryTablePA {
+OnboardTelemetryTable {
+    layoutPA: true
     packet: Packet.createDownlink(OBC.DownlinkPacketType_Telemetry3, SatelliteChanger.HUX1)
     tidSections: false
 }
