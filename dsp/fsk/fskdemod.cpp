@@ -201,13 +201,16 @@ FskCandidate *candidateStartedAt(FskDemod *demod, uint8_t phase, int64_t start)
     return nullptr;
 }
 
+// A slot for a new candidate, marked in use: a free one, else the oldest (dropped).
 FskCandidate *freeCandidate(FskDemod *demod)
 {
     auto &s = demod->slicer;
     FskCandidate *oldest = nullptr;
     for (FskCandidate &candidate : s.candidates) {
-        if (!candidate.inUse)
+        if (!candidate.inUse) {
+            candidate.inUse = true;
             return &candidate;
+        }
         if (!oldest || candidate.start < oldest->start)
             oldest = &candidate;
     }
@@ -216,15 +219,40 @@ FskCandidate *freeCandidate(FskDemod *demod)
     return oldest;
 }
 
-void startCandidate(FskDemod *demod, uint8_t phase, int64_t start)
+// Restarts candidate on the sync word that ended at start on phase.
+void restartCandidate(FskCandidate *candidate, uint8_t phase, int64_t start, float syncMargin)
 {
-    FskCandidate *candidate = freeCandidate(demod);
-    candidate->inUse = true;
     candidate->phase = phase;
     candidate->start = start;
     candidate->count = 0;
     candidate->byte = 0;
+    candidate->syncMargin = syncMargin;
+}
+
+// The same sync word seen by both phases half a bit apart is one packet: a candidate already
+// started on the other phase at otherStart takes this phase if its decisions were clearer.
+// Otherwise a candidate of its own starts.
+void syncMatched(FskDemod *demod, uint8_t phase, int64_t start, int64_t otherStart,
+                 const float *margins)
+{
+    float syncMargin = 0.0f;
+    for (int i = 0; i < 16; i++)
+        syncMargin += margins[i];
+    FskCandidate *sibling = candidateStartedAt(demod, phase == 1 ? 2 : 1, otherStart);
+    if (sibling) {
+        if (syncMargin > sibling->syncMargin)
+            restartCandidate(sibling, phase, start, syncMargin);
+        return;
+    }
+    restartCandidate(freeCandidate(demod), phase, start, syncMargin);
     demod->slicer.inFlight += 1;
+}
+
+// How clearly d was decided against mean; a NaN decision counts as no margin.
+float decisionMargin(float d, float mean)
+{
+    const float margin = std::fabs(d - mean);
+    return margin >= 0.0f ? margin : 0.0f;
 }
 
 // Every candidate takes its phase's bit; returns the one this bit completed, if any.
@@ -248,19 +276,21 @@ FskCandidate *gatherBits(FskDemod *demod, int bitA, int bitB, int packetLength)
     return completed;
 }
 
-void huntStep(FskDemod *demod, int bitA, int bitB, int packetLength)
+void huntStep(FskDemod *demod, int bitA, int bitB, float marginA, float marginB, int packetLength)
 {
     auto &s = demod->slicer;
     s.regA = static_cast<uint16_t>((s.regA << 1) | bitA);
     s.regB = static_cast<uint16_t>((s.regB << 1) | bitB);
+    s.marginA[s.pairs % 16] = marginA;
+    s.marginB[s.pairs % 16] = marginB;
     if (!gatherableLength(packetLength))
         return;
     const int64_t positionA = 2 * s.pairs;
     const int64_t positionB = positionA + 1;
-    if (s.regA == FSK_SYNC_WORD && !candidateStartedAt(demod, 2, positionA - 1))
-        startCandidate(demod, 1, positionA);
-    if (s.regB == FSK_SYNC_WORD && !candidateStartedAt(demod, 1, positionB - 1))
-        startCandidate(demod, 2, positionB);
+    if (s.regA == FSK_SYNC_WORD)
+        syncMatched(demod, 1, positionA, positionA - 1, s.marginA);
+    if (s.regB == FSK_SYNC_WORD)
+        syncMatched(demod, 2, positionB, positionB - 1, s.marginB);
 }
 
 } // namespace
@@ -274,7 +304,7 @@ const uint8_t *slicerPush(FskDemod *demod, float dA, float meanA, float dB, floa
         slicerDropCandidates(demod);
     const FskCandidate *completed =
         demod->slicer.inFlight > 0 ? gatherBits(demod, bitA, bitB, packetLength) : nullptr;
-    huntStep(demod, bitA, bitB, packetLength);
+    huntStep(demod, bitA, bitB, decisionMargin(dA, meanA), decisionMargin(dB, meanB), packetLength);
     demod->slicer.pairs += 1;
     return completed ? completed->bytes : nullptr;
 }

@@ -59,6 +59,7 @@ struct FskCandidate
     int64_t start;     // decision position of the sync word's last bit: 2 x pair (A), + 1 (B)
     int32_t count;     // bits gathered
     uint8_t byte;      // byte being assembled, most significant bit first
+    float syncMargin;  // sum of the sync word's decision margins |d - mean| on its phase
     uint8_t bytes[FSK_MAX_PACKET_BYTES];
 };
 
@@ -104,6 +105,9 @@ struct FskDemod
     {
         uint16_t regA; // sync shift registers of sample phase A and B, shifted on every pair
         uint16_t regB;
+        // The decision margins |d - mean| of the last 16 pairs on each phase, by pair modulo 16.
+        float marginA[16];
+        float marginB[16];
         int64_t pairs;    // pairs of decisions taken so far
         int32_t inFlight; // candidates in use
         int64_t dropped;  // candidates dropped because all were in use
@@ -154,7 +158,9 @@ FskDiscOutput discPush(FskDemod *demod, FskComplex w);
 // Every candidate in flight takes the bit of its phase; then both shift registers take theirs, and
 // an exact match of the sync word starts a candidate. A match on one phase next to the start of a
 // candidate on the other (half a bit apart: the same sync word seen by both phases) belongs to that
-// candidate; when both phases match in the same pair, phase A is taken. With all candidates in use
+// candidate, which goes on with the phase whose sync word was decided with the larger total margin
+// |d - mean| (the phase sampled nearer the middle of the bits); on equal margins the earlier match
+// keeps it, phase A when both match in the same pair. With all candidates in use
 // the oldest is dropped (counted in slicer.dropped). Returns the bytes of the candidate that
 // reached 8 x packetLength bits with this pair (at most one does), valid until the next call, or
 // null. packetLength (1..FSK_MAX_PACKET_BYTES bytes) is read anew on every call; with another

@@ -292,14 +292,15 @@ std::vector<int> burst(uint16_t sync, const std::vector<int> &payload)
 
 using Packets = std::vector<std::vector<int>>;
 
-// Drives the slicer with decisions for both phases (1: +1 against mean 0, 0: -1); the packets in
-// the order they complete.
-Packets slice(FskDemod *d, const std::vector<int> &a, const std::vector<int> &b, int length)
+// Drives the slicer with decisions for both phases (1: +margin against mean 0, 0: -margin); the
+// packets in the order they complete.
+Packets slice(FskDemod *d, const std::vector<int> &a, const std::vector<int> &b, int length,
+              float marginA = 1.0f, float marginB = 1.0f)
 {
     Packets packets;
     for (size_t i = 0; i < a.size(); i++) {
         const uint8_t *packet =
-            slicerPush(d, a[i] ? 1.0f : -1.0f, 0.0f, b[i] ? 1.0f : -1.0f, 0.0f, length);
+            slicerPush(d, a[i] ? marginA : -marginA, 0.0f, b[i] ? marginB : -marginB, 0.0f, length);
         if (packet)
             packets.emplace_back(packet, packet + length);
     }
@@ -330,6 +331,8 @@ std::vector<int> oneStepEarlier(const std::vector<int> &bits)
 
 const std::vector<int> PAYLOAD = {0x0A, 0xFF, 0x00, 0x5A, 0xC3, 0x97};
 const std::vector<int> BURST = burst(0x2DD4, PAYLOAD);
+const std::vector<int> OTHER_PAYLOAD = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
+const std::vector<int> OTHER_BURST = burst(0x2DD4, OTHER_PAYLOAD);
 
 // Which phase carries the packet: it comes out once, and nothing stays in flight after it.
 struct PhaseCase
@@ -337,6 +340,9 @@ struct PhaseCase
     const char *name;
     std::vector<int> a;
     std::vector<int> b;
+    float marginA = 1.0f;
+    float marginB = 1.0f;
+    std::vector<int> payload = PAYLOAD;
 };
 
 class SlicerPhase : public ::testing::TestWithParam<PhaseCase>
@@ -346,7 +352,8 @@ class SlicerPhase : public ::testing::TestWithParam<PhaseCase>
 TEST_P(SlicerPhase, findsThePacketOnce)
 {
     const Demod d = sdr(0, 1250);
-    EXPECT_EQ(slice(d.get(), GetParam().a, GetParam().b, 6), Packets{PAYLOAD});
+    const PhaseCase &c = GetParam();
+    EXPECT_EQ(slice(d.get(), c.a, c.b, 6, c.marginA, c.marginB), Packets{c.payload});
     EXPECT_EQ(d->slicer.inFlight, 0);
 }
 
@@ -354,12 +361,19 @@ INSTANTIATE_TEST_SUITE_P(
     Phases, SlicerPhase,
     ::testing::Values(PhaseCase{"onPhaseA", BURST, alternating(BURST.size())},
                       PhaseCase{"onPhaseB", alternating(BURST.size()), BURST},
-                      // Phase A is taken when both phases match at once.
-                      PhaseCase{"onPhaseAWhenBothMatchAtOnce", BURST,
-                                burst(0x2DD4, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66})},
+                      // Phase A is taken when both phases match at once, equally clear.
+                      PhaseCase{"onPhaseAWhenBothMatchAtOnce", BURST, OTHER_BURST},
                       // The same sync word on B half a bit before A: B's candidate, not two.
                       PhaseCase{"onPhaseBWhenItMatchesHalfABitBeforeA", BURST,
-                                oneStepEarlier(BURST)}),
+                                oneStepEarlier(BURST)},
+                      // Two matches half a bit apart are one packet, gathered on the phase
+                      // whose decisions were clearer, whichever matched first.
+                      PhaseCase{"onTheClearerPhaseBWhenBothMatchAtOnce", BURST, OTHER_BURST, 0.5f,
+                                2.0f, OTHER_PAYLOAD},
+                      PhaseCase{"onTheClearerPhaseAWhenBMatchedHalfABitBefore", BURST,
+                                oneStepEarlier(OTHER_BURST), 2.0f, 0.5f, PAYLOAD},
+                      PhaseCase{"onTheEarlierPhaseBWhenItIsClearer", BURST,
+                                oneStepEarlier(OTHER_BURST), 0.5f, 2.0f, OTHER_PAYLOAD}),
     [](const ::testing::TestParamInfo<PhaseCase> &param) { return std::string(param.param.name); });
 
 TEST(Slicer, aSyncWordRightAfterAPacketStartsTheNext)
