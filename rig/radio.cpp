@@ -2,59 +2,36 @@
 
 #include "predictercontroller.h"
 #include "satellitechanger.h"
-#include "serialporthandler.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-namespace {
-
-StationClock clockOf(const PredicterController *predicterController)
-{
-    return predicterController ? predicterController->clock() : StationClock();
-}
-
-} // namespace
-
 Radio::Radio(PredicterController *predicterController, int intervalMs, bool readReplies,
              QObject *parent)
-    : Radio(predicterController,
-            new SerialPortHandler(clockOf(predicterController).timerMs(intervalMs), readReplies),
+    : Radio(predicterController, serialPortHandler(predicterController, intervalMs, readReplies),
             parent)
 {
 }
 
-Radio::Radio(PredicterController *predicterController, DeviceHandler *deviceHandler, QObject *parent)
-    : QObject(parent), handler(deviceHandler), baseFrequencyHz(tarn1BaseFrequencyHz),
-      m_clock(clockOf(predicterController))
+Radio::Radio(PredicterController *predicterController, DeviceHandler *deviceHandler,
+             QObject *parent)
+    : DeviceController("radio", predicterController, deviceHandler, parent),
+      baseFrequencyHz(tarn1BaseFrequencyHz)
 {
-    handler->setParent(this);
-    connect(this, &Radio::newCommand, handler, &DeviceHandler::newCommandSlot);
-    connect(handler, &DeviceHandler::sendCommandError, this, &Radio::serialPortError);
-    connect(this, &Radio::changePortSettings, handler, &DeviceHandler::changePortSettings);
-    connect(this, &Radio::clearCommandList, handler, &DeviceHandler::clearCommandList);
-    connect(this, &Radio::closePortSignal, handler, &DeviceHandler::closePort);
     if (predicterController)
         connect(predicterController, &PredicterController::trackingDataSignal, this,
                 &Radio::trackingDataSlot);
-    m_closeTimer.setSingleShot(true);
-    connect(&m_closeTimer, &QTimer::timeout, this, &Radio::closeAfterStop);
-    emit clearCommandList();
 }
 
 void Radio::start(QString port, int baudRate, long offset, bool switchAroundPasses)
 {
-    m_closeTimer.stop();
-    m_failed = false;
-    m_badTrackingReported = false;
-    emit clearCommandList();
-    portName = std::move(port);
+    beginStart(std::move(port));
     configurePort(baudRate);
     lastElevation = -181;
     turnOnOff = switchAroundPasses;
     offsetHz = offset;
-    emit changePortSettings(portName, settings);
+    openPort();
     if (turnOnOff)
         turnOn();
     initialSetup();
@@ -63,52 +40,21 @@ void Radio::start(QString port, int baudRate, long offset, bool switchAroundPass
     running = true;
 }
 
-void Radio::stop()
+void Radio::finishForStop()
 {
-    // A second stop (the user's after a port error, or an error after the user's) keeps the first
-    // one's timing: the port closes a second after the first.
-    if (m_closeTimer.isActive())
-        return;
     if (turnOnOff)
         turnOff();
-    m_closeTimer.start(m_clock.timerMs(closeDelayMs));
-}
-
-void Radio::closeAfterStop()
-{
-    emit closePortSignal();
-    running = false;
-}
-
-void Radio::sendCustomCommand(QByteArray command)
-{
-    emit newCommand(command);
-}
-
-void Radio::serialPortError(QSerialPort::SerialPortError error)
-{
-    qWarning("SerialPortError %s on the radio's port %s", serialPortErrorName(error),
-             qUtf8Printable(portName));
-    if (m_failed)
-        return;
-    m_failed = true;
-    stop();
-    emit serialPortErrorSignal();
 }
 
 void Radio::trackingDataSlot(double, double elevation, double downlink_freq, double, double,
                              QString, QString)
 {
     // While stopping, nothing may switch the radio on again after the switch-off just queued.
-    if (!running || m_closeTimer.isActive())
+    if (!running || isClosing())
         return;
     const double hz = downlink_freq + static_cast<double>(offsetHz) + fixedOffsetHz;
     if (!std::isfinite(elevation) || !std::isfinite(hz) || hz < 1 || hz > INT_MAX) {
-        if (!m_badTrackingReported)
-            qWarning("The radio ignores tracking data it cannot follow: elevation %g, frequency "
-                     "%g Hz",
-                     elevation, hz);
-        m_badTrackingReported = true;
+        ignoreTracking(QString::asprintf("elevation %g, frequency %g Hz", elevation, hz));
         return;
     }
     const int e = static_cast<int>(std::trunc(std::clamp(elevation, -181.0, 181.0)));

@@ -1,15 +1,9 @@
 #pragma once
 
-#include "serialportsettings.h"
-#include "stationclock.h"
+#include "devicecontroller.h"
 
-#include <QByteArray>
-#include <QObject>
-#include <QSerialPort>
 #include <QString>
-#include <QTimer>
 
-class DeviceHandler;
 class PredicterController;
 
 // The common part of the radio controllers: during a pass the radio follows the satellite's
@@ -17,7 +11,7 @@ class PredicterController;
 // and with turnOnOff it is switched on when the satellite comes near and off when it has gone.
 // A concrete controller turns this into its device's commands, which its handler queues and
 // writes. Lives in the main thread; tracking data arrive queued from the tracking thread.
-class Radio : public QObject
+class Radio : public DeviceController
 {
     Q_OBJECT
 public:
@@ -27,15 +21,9 @@ public:
           QObject *parent = nullptr);
 
     Q_INVOKABLE void start(QString port, int baudRate, long offset, bool switchAroundPasses = true);
-    Q_INVOKABLE void stop();
-    Q_INVOKABLE void sendCustomCommand(QByteArray command);
-
-    bool isRunning() const { return running; }
 
     // The elevation, degrees, from which the radio is on and tuned.
     static constexpr int nearHorizonDeg = -5;
-    // How long stop() leaves the handler to write what is queued before the port is closed.
-    static constexpr int closeDelayMs = 1000;
 
 public slots:
     virtual void setFrequency(int hz) = 0;
@@ -44,41 +32,20 @@ public slots:
     virtual void turnOff() = 0;
     virtual void turnOn() = 0;
 
-    void serialPortError(QSerialPort::SerialPortError error);
     void trackingDataSlot(double azimuth, double elevation, double downlink_freq,
                           double uplink_freq, double doppler100, QString nextAOSQS,
                           QString nextLOSQS);
     void newBaseFrequency(ulong frequencyHz);
 
-signals:
-    void newCommand(QByteArray command);
-    void changePortSettings(QString portName_prv, SerialPortSettings settings);
-    void clearCommandList();
-    void closePortSignal();
-    void serialPortErrorSignal();
-
 protected:
+    void finishForStop() override;
     // For controllers whose handler is not a serial port: deviceHandler is taken over.
     Radio(PredicterController *predicterController, DeviceHandler *deviceHandler,
           QObject *parent = nullptr);
 
-    DeviceHandler *handler;
-    SerialPortSettings settings;
-    QString portName;
-    bool running = false;
     long offsetHz = 0;
     int fixedOffsetHz = 0;
     bool turnOnOff = true;
     int lastElevation = -181;
     ulong baseFrequencyHz;
-
-private:
-    void closeAfterStop();
-
-    // The delayed close after stop(); a start() in the meantime cancels it.
-    QTimer m_closeTimer;
-    StationClock m_clock;
-    // One report per start: of the first port error, of the first tracking data it cannot use.
-    bool m_failed = false;
-    bool m_badTrackingReported = false;
 };

@@ -1,7 +1,6 @@
 #include "rotator.h"
 
 #include "predictercontroller.h"
-#include "serialporthandler.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,33 +8,21 @@
 
 namespace {
 
-StationClock clockOf(const PredicterController *predicterController)
-{
-    return predicterController ? predicterController->clock() : StationClock();
-}
-
 constexpr int maxAzimuthDeg = 360;
 constexpr int maxElevationDeg = 180;
 
 } // namespace
 
 Rotator::Rotator(PredicterController *predicterController, int intervalMs, QObject *parent)
-    : Rotator(predicterController,
-              new SerialPortHandler(clockOf(predicterController).timerMs(intervalMs), false),
+    : Rotator(predicterController, serialPortHandler(predicterController, intervalMs, false),
               parent)
 {
 }
 
 Rotator::Rotator(PredicterController *predicterController, DeviceHandler *deviceHandler,
                  QObject *parent)
-    : QObject(parent), handler(deviceHandler), m_clock(clockOf(predicterController))
+    : DeviceController("rotator", predicterController, deviceHandler, parent)
 {
-    handler->setParent(this);
-    connect(this, &Rotator::newCommand, handler, &DeviceHandler::newCommandSlot);
-    connect(handler, &DeviceHandler::sendCommandError, this, &Rotator::serialPortError);
-    connect(this, &Rotator::changePortSettings, handler, &DeviceHandler::changePortSettings);
-    connect(this, &Rotator::clearCommandList, handler, &DeviceHandler::clearCommandList);
-    connect(this, &Rotator::closePortSignal, handler, &DeviceHandler::closePort);
     aosTimer.setSingleShot(true);
     aosTimer.setTimerType(Qt::PreciseTimer); // a coarse timer may fire minutes early on a long wait
     connect(&aosTimer, &QTimer::timeout, this, [this] { passActive = true; });
@@ -47,19 +34,12 @@ Rotator::Rotator(PredicterController *predicterController, DeviceHandler *device
         connect(predicterController, &PredicterController::trackingDataSignal, this,
                 &Rotator::trackingDataSlot);
     }
-    m_closeTimer.setSingleShot(true);
-    connect(&m_closeTimer, &QTimer::timeout, this, &Rotator::closePortSignal);
-    emit clearCommandList();
 }
 
 void Rotator::start(QString port, int baudRate, uint parkingAzimuth, uint parkingElevation,
                     int stoppingPosAz, bool elevationTo180, bool parkBetweenPasses)
 {
-    m_closeTimer.stop();
-    m_failed = false;
-    m_badTrackingReported = false;
-    emit clearCommandList();
-    portName = std::move(port);
+    beginStart(std::move(port));
     configurePort(baudRate);
     flipPass = false;
     passActive = false;
@@ -72,7 +52,7 @@ void Rotator::start(QString port, int baudRate, uint parkingAzimuth, uint parkin
     canElev180 = elevationTo180;
     shouldPark = parkBetweenPasses;
     stopAz = canElev180 ? stoppingPosAz : -1;
-    emit changePortSettings(portName, settings);
+    openPort();
     if (shouldPark)
         park();
     initialSetup();
@@ -80,34 +60,13 @@ void Rotator::start(QString port, int baudRate, uint parkingAzimuth, uint parkin
     emit nextPassDataRequestSignal();
 }
 
-void Rotator::stop()
+void Rotator::finishForStop()
 {
-    // A second stop (the user's after a port error, or an error after the user's) keeps the first
-    // one's timing.
-    if (m_closeTimer.isActive())
-        return;
     if (shouldPark)
         park();
-    m_closeTimer.start(m_clock.timerMs(closeDelayMs));
     running = false;
     passActive = false;
     aosTimer.stop();
-}
-
-void Rotator::sendCustomCommand(QByteArray command)
-{
-    emit newCommand(command);
-}
-
-void Rotator::serialPortError(QSerialPort::SerialPortError error)
-{
-    qWarning("SerialPortError %s on the rotator's port %s", serialPortErrorName(error),
-             qUtf8Printable(portName));
-    if (m_failed)
-        return;
-    m_failed = true;
-    stop();
-    emit serialPortErrorSignal();
 }
 
 bool Rotator::trackCrosses(const QList<uint> &azimuths, int azimuth)
@@ -128,12 +87,12 @@ bool Rotator::trackCrosses(const QList<uint> &azimuths, int azimuth)
 void Rotator::nextPassDataSlot(QList<uint> nextPassAzimuths, long nextPassTimestamp)
 {
     flipPass = stopAz >= 0 && trackCrosses(nextPassAzimuths, stopAz);
-    const qint64 waitSeconds = static_cast<qint64>(nextPassTimestamp) - m_clock.nowMs() / 1000;
+    const qint64 waitSeconds = static_cast<qint64>(nextPassTimestamp) - clock().nowMs() / 1000;
     if (waitSeconds <= followEarlySeconds) {
         passActive = true;
         return;
     }
-    const int wallMs = m_clock.timerMs(waitSeconds * 1000);
+    const int wallMs = clock().timerMs(waitSeconds * 1000);
     if (wallMs == INT_MAX) {
         // Too far for a timer: the pass is followed from the moment the satellite rises.
         qInfo("The next pass is %lld s away; the rotator follows it when it rises", waitSeconds);
@@ -148,10 +107,7 @@ void Rotator::trackingDataSlot(double azimuth, double elevation, double, double,
     if (!running)
         return;
     if (!std::isfinite(azimuth) || !std::isfinite(elevation)) {
-        if (!m_badTrackingReported)
-            qWarning("The rotator ignores tracking data it cannot follow: azimuth %g, elevation %g",
-                     azimuth, elevation);
-        m_badTrackingReported = true;
+        ignoreTracking(QString::asprintf("azimuth %g, elevation %g", azimuth, elevation));
         return;
     }
     const int e = static_cast<int>(std::trunc(std::clamp(elevation, -181.0, 181.0)));

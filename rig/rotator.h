@@ -1,16 +1,11 @@
 #pragma once
 
-#include "serialportsettings.h"
-#include "stationclock.h"
+#include "devicecontroller.h"
 
-#include <QByteArray>
 #include <QList>
-#include <QObject>
-#include <QSerialPort>
 #include <QString>
 #include <QTimer>
 
-class DeviceHandler;
 class PredicterController;
 
 // The common part of the rotator controllers: points the antenna at the satellite during a pass
@@ -19,7 +14,7 @@ class PredicterController;
 // (when the azimuth would cross the rotator's mechanical stop); it starts following at the next
 // AOS, or at once when that is less than three minutes away. Lives in the main thread; tracking
 // data and next-pass answers arrive queued from the tracking thread.
-class Rotator : public QObject
+class Rotator : public DeviceController
 {
     Q_OBJECT
 public:
@@ -29,10 +24,7 @@ public:
 
     Q_INVOKABLE void start(QString port, int baudRate, uint parkingAzimuth, uint parkingElevation,
                            int stoppingPosAz, bool elevationTo180, bool parkBetweenPasses);
-    Q_INVOKABLE void stop();
-    Q_INVOKABLE void sendCustomCommand(QByteArray command);
 
-    bool isRunning() const { return running; }
     bool isPassActive() const { return passActive; }
     bool isFlipPass() const { return flipPass; }
 
@@ -40,8 +32,6 @@ public:
     static constexpr int followEarlySeconds = 179;
     // A followed pass ends when the elevation comes down to this, degrees.
     static constexpr int passEndDeg = -3;
-    // How long stop() leaves the handler to write the park command before the port is closed.
-    static constexpr int closeDelayMs = 1000;
 
 public slots:
     virtual void setPosition(int az, int el) = 0;
@@ -49,30 +39,21 @@ public slots:
     virtual void initialSetup() = 0;
     virtual void park() = 0;
 
-    void serialPortError(QSerialPort::SerialPortError error);
     void trackingDataSlot(double azimuth, double elevation, double downlink_freq,
                           double uplink_freq, double doppler100, QString nextAOSQS,
                           QString nextLOSQS);
     void nextPassDataSlot(QList<uint> nextPassAzimuths, long nextPassTimestamp);
 
 signals:
-    void newCommand(QByteArray command);
-    void changePortSettings(QString portName_prv, SerialPortSettings settings);
-    void clearCommandList();
-    void closePortSignal();
-    void serialPortErrorSignal();
     void nextPassDataRequestSignal();
 
 protected:
+    void finishForStop() override;
     // For controllers whose handler is not a serial port: deviceHandler is taken over.
     Rotator(PredicterController *predicterController, DeviceHandler *deviceHandler,
             QObject *parent = nullptr);
 
-    DeviceHandler *handler;
-    SerialPortSettings settings;
-    QString portName;
     QTimer aosTimer;
-    bool running = false;
     uint parkingAz = 0;
     uint parkingEl = 0;
     int stopAz = -1;
@@ -84,11 +65,4 @@ protected:
 
 private:
     static bool trackCrosses(const QList<uint> &azimuths, int azimuth);
-
-    // The delayed close after stop(); a start() in the meantime cancels it.
-    QTimer m_closeTimer;
-    StationClock m_clock;
-    // One report per start: of the first port error, of the first tracking data it cannot use.
-    bool m_failed = false;
-    bool m_badTrackingReported = false;
 };
