@@ -60,14 +60,22 @@ private slots:
         QCOMPARE(QString::fromLatin1(hamlib.readAllStandardOutput())
                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                  answers);
+        // What Hamlib set arrived in order, among its reads. Its last command may still be on its
+        // way through the pty when it exits.
+        const auto arrivedInOrder = [&] {
+            int at = 0;
+            for (const QString &command : understood) {
+                at = simulator->log().indexOf(command, at);
+                if (at < 0)
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY2(arrivedInOrder(),
+                     qPrintable(understood.join(", ") + " are not in order in:\n" +
+                                simulator->log().join('\n')));
         const QStringList log = simulator->log();
         QVERIFY2(log.filter(QStringLiteral("unknown")).isEmpty(), qPrintable(log.join('\n')));
-        // What Hamlib set arrived in order, among its reads.
-        int at = 0;
-        for (const QString &command : understood) {
-            at = log.indexOf(command, at);
-            QVERIFY2(at >= 0, qPrintable(command + " is not in:\n" + log.join('\n')));
-        }
     }
 };
 
