@@ -143,8 +143,9 @@ void PredicterWorker::downloadFinished()
         finishLoading(loadFrom(manual));
         return;
     }
-    finishLoading(true);
+    // The copy is in place before anyone hears that loading has finished.
     writeAtomically(manual, body);
+    finishLoading(true);
 }
 
 bool PredicterWorker::loadFrom(const QString &path)
