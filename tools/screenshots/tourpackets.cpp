@@ -1,57 +1,30 @@
 #include "tourpackets.h"
 
-#include <QByteArray>
+#include "telemetrybytes.h"
 
 namespace {
 
 constexpr quint32 tourTime = 1765700000; // 2025-12-14 08:13:20 UTC
 
-// A 128-byte packet image written field by field; multi-byte fields little-endian. The decoder
-// drops a packet whose signature it has just seen, so each packet signs with its type and
-// satellite.
-class Image
+// A 128-byte packet image of type for satellite at the tour's time. The decoder drops a packet
+// whose signature it has just seen, so each packet signs with its type and satellite.
+Bytes tourImage(int type, int satellite)
 {
-public:
-    Image(int type, int satellite) : m_bytes(128, '\0')
-    {
-        u8(0, type).u32(1, tourTime);
-        for (int i = 0; i < 10; ++i)
-            u8(118 + i, 0x30 + 7 * i + type + 16 * satellite);
-    }
-    Image &u8(int offset, int value)
-    {
-        m_bytes[offset] = char(value);
-        return *this;
-    }
-    Image &u16(int offset, int value)
-    {
-        return u8(offset, value & 0xff).u8(offset + 1, value >> 8);
-    }
-    Image &u32(int offset, quint32 value)
-    {
-        return u16(offset, int(value & 0xffff)).u16(offset + 2, int(value >> 16));
-    }
-    Image &u24BigEndian(int offset, quint32 value)
-    {
-        return u8(offset, int(value >> 16) & 0xff)
-            .u8(offset + 1, int(value >> 8) & 0xff)
-            .u8(offset + 2, int(value & 0xff));
-    }
-    Image &text(int offset, const char *text)
-    {
-        for (int i = 0; text[i]; ++i)
-            u8(offset + i, text[i]);
-        return *this;
-    }
-    QString hex() const { return QString::fromLatin1(m_bytes.toHex().toUpper()); }
+    Bytes image;
+    image.u8(0, type).u32(1, tourTime);
+    for (int i = 0; i < 10; ++i)
+        image.u8(118 + i, 0x30 + 7 * i + type + 16 * satellite);
+    return image;
+}
 
-private:
-    QByteArray m_bytes;
-};
+QString hexOf(const Bytes &image)
+{
+    return QString::fromLatin1(image.image().toHex().toUpper());
+}
 
 QString solarPacket(int satellite)
 {
-    Image image(1, satellite);
+    Bytes image = tourImage(1, satellite);
     const int panels[] = {5, 22, 39, 56, 73, 90};
     for (int i = 0; i < 6; ++i) {
         const int at = panels[i];
@@ -62,12 +35,12 @@ QString solarPacket(int satellite)
         image.u8(at + 16, ((i + 1) << 5) | 0x08);
     }
     image.u16(90 + 8, 320); // the top panel draws more than it may
-    return image.hex();
+    return hexOf(image);
 }
 
 QString pcuPacket(int satellite)
 {
-    Image image(2, satellite);
+    Bytes image = tourImage(2, satellite);
     for (int at : {5, 14})
         image.u32(at, tourTime).u8(at + 4, 0xec).u16(at + 5, 3).u16(at + 7, 1440);
     for (int at : {23, 40}) {
@@ -84,13 +57,13 @@ QString pcuPacket(int satellite)
     for (int at : {79, 92})
         image.u32(at, tourTime).u16(at + 4, 4000).u16(at + 6, 3300).u16(at + 8, 12).u16(at + 10, 9);
     image.u16(92 + 8, 20); // normal for the OBC, too much for the PCU
-    return image.hex();
+    return hexOf(image);
 }
 
 QString onboardPacket(int satellite)
 {
     const bool tarn1 = satellite == 0;
-    Image image(3, satellite);
+    Bytes image = tourImage(3, satellite);
     image.u16(5, 3300)
         .u16(7, tarn1 ? 215 : 21)
         .u16(9, tarn1 ? 220 : 22)
@@ -119,13 +92,13 @@ QString onboardPacket(int satellite)
         image.u24BigEndian(at + 11, 118000).u16(at + 14, 42);
     }
     image.u16(93 + 4, 850); // the second dose sensor too warm
-    return image.hex();
+    return hexOf(image);
 }
 
 QString beaconPacket(int satellite)
 {
     const bool tarn1 = satellite == 0;
-    Image image(4, satellite);
+    Bytes image = tourImage(4, satellite);
     image.text(5, tarn1 ? "TARN-1 beacon: all systems nominal" : "Beacon: all systems nominal");
     if (tarn1) {
         image.u32(85, 0xc0ffee)
@@ -136,13 +109,13 @@ QString beaconPacket(int satellite)
     } else {
         image.u32(85, 1200).u16(89, 3).u16(91, 1).u16(93, 0).u16(95, 2).u32(97, 0);
     }
-    return image.hex();
+    return hexOf(image);
 }
 
 // Battery readings with reference 10000: 5075 reads about 24.9 °C, 10000 about 122 °C.
 QString batteryPacket()
 {
-    Image image(131, 2);
+    Bytes image = tourImage(131, 2);
     for (int panel = 0; panel < 4; ++panel) {
         const int at = 5 + 20 * panel;
         image.u8(at, 1)
@@ -154,7 +127,7 @@ QString batteryPacket()
             image.u16(at + 10 + 2 * sensor, 5075);
     }
     image.u16(25 + 12, 10000); // panel 2's top sensor too hot
-    return image.hex();
+    return hexOf(image);
 }
 
 } // namespace
