@@ -1,8 +1,8 @@
 #include "sdrworker.h"
 
 #include "fskdemod.h"
+#include "packetannotations.h"
 #include "packethex.h"
-#include "transmissionmode.h"
 
 #include <QMutexLocker>
 
@@ -242,13 +242,9 @@ void SDRWorker::record(const unsigned char *buffer, uint32_t length,
         emit recordingSize(0);
         return;
     }
-    for (const FskPacket &packet : packets) {
-        const int64_t samples =
-            static_cast<int64_t>(packet.bytes.size()) * 8 * FSK_SDR_SAMPLE_RATE / dataRate;
-        m_recorder.annotate(std::max<int64_t>(0, packet.endSample - samples), samples,
-                            TransmissionMode::frameLabel(static_cast<int>(packet.bytes.size()),
-                                                         static_cast<unsigned>(dataRate)));
-    }
+    // The gatherer counts from the session's first sample, the recording's first.
+    annotatePackets(m_recorder, packets, 0, FSK_SDR_SAMPLE_RATE, FSK_SDR_SAMPLE_RATE,
+                    static_cast<unsigned>(dataRate));
     emit recordingSize(m_recorder.bytesWritten());
 }
 
