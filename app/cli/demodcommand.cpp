@@ -154,8 +154,8 @@ void describe(const RecordingInfo &info)
         err << "centre frequency: " << QString::number(*info.centreFrequencyHz, 'f', 0)
             << " Hz, from " << info.frequencySource << '\n';
     if (info.start.isValid())
-        err << "start: " << info.start.toString(Qt::ISODateWithMs) << ", from "
-            << info.startSource << '\n';
+        err << "start: " << info.start.toString(Qt::ISODateWithMs) << ", from " << info.startSource
+            << '\n';
     for (const QString &warning : info.warnings)
         err << "warning: " << warning << '\n';
 }
@@ -265,8 +265,8 @@ int runDemodCommand(const QStringList &arguments)
         replay.start = options.start;
     if (!replay.start.isValid()) {
         const double seconds = replay.frames > 0 ? replay.frames / replay.recordingRate : 0;
-        replay.start = QFileInfo(options.input).lastModified().toUTC().addMSecs(
-            -std::llround(seconds * 1000));
+        replay.start =
+            QFileInfo(options.input).lastModified().toUTC().addMSecs(-std::llround(seconds * 1000));
     }
     const Player player = replay.iq ? sdrPlayer(replay, options.input) : soundCardPlayer(replay);
 
@@ -281,8 +281,8 @@ int runDemodCommand(const QStringList &arguments)
         return status;
 
     const qint64 samples = replay.recordingFrames();
-    QTextStream(stderr) << "samples: " << samples << ", seconds: "
-                        << QString::number(samples / replay.recordingRate, 'f', 3)
+    QTextStream(stderr) << "samples: " << samples
+                        << ", seconds: " << QString::number(samples / replay.recordingRate, 'f', 3)
                         << ", packets: " << packets
                         << ", CPU seconds: " << QString::number(cpuSeconds, 'f', 3) << '\n';
     return 0;

@@ -58,7 +58,8 @@ QString parseDemodOptions(const QStringList &arguments, DemodOptions &options)
 {
     QCommandLineParser parser;
     for (const char *name : {"iq", "wav", "format", "df", "rate", "satellite", "workdir", "start"})
-        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("VALUE")));
+        parser.addOption(
+            QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("VALUE")));
     if (!parser.parse(QStringList{QStringLiteral("demod")} + arguments))
         return parser.errorText();
     const QStringList files = parser.positionalArguments();
@@ -68,17 +69,22 @@ QString parseDemodOptions(const QStringList &arguments, DemodOptions &options)
         return QStringLiteral("unexpected argument \"%1\"").arg(files[1]);
     if (int(iq) + int(wav) + int(!files.isEmpty()) != 1)
         return QStringLiteral("give one recording (FILE, --iq FILE or --wav FILE)");
-    options.form = iq ? DemodOptions::Form::Iq : wav ? DemodOptions::Form::Wav : DemodOptions::Form::File;
-    options.input = iq ? parser.value(QStringLiteral("iq"))
-                       : wav ? parser.value(QStringLiteral("wav")) : files.first();
+    options.form = iq    ? DemodOptions::Form::Iq
+                   : wav ? DemodOptions::Form::Wav
+                         : DemodOptions::Form::File;
+    options.input = iq    ? parser.value(QStringLiteral("iq"))
+                    : wav ? parser.value(QStringLiteral("wav"))
+                          : files.first();
 
     const bool formatSet = parser.isSet(QStringLiteral("format"));
-    if (wav && (formatSet || parser.isSet(QStringLiteral("df")) || parser.isSet(QStringLiteral("rate"))))
+    if (wav &&
+        (formatSet || parser.isSet(QStringLiteral("df")) || parser.isSet(QStringLiteral("rate"))))
         return QStringLiteral("--format, --rate and --df apply to --iq recordings only");
     if (formatSet) {
         const QString name = parser.value(QStringLiteral("format"));
         options.format = sampleFormatFromOption(name);
-        if (!options.format || (iq && name != QLatin1String("cu8") && name != QLatin1String("cf32")))
+        if (!options.format ||
+            (iq && name != QLatin1String("cu8") && name != QLatin1String("cf32")))
             return iq ? QStringLiteral("unknown format \"%1\" (cu8 or cf32)").arg(name)
                       : QStringLiteral("unknown format \"%1\" (cu8, cs8, cs16 or cf32)").arg(name);
     }

@@ -7,7 +7,7 @@
 
 namespace {
 
-template<typename Sample>
+template <typename Sample>
 Sample scaled(float value, float scale, float offset, float low, float high)
 {
     const float level = std::isfinite(value) ? std::round(offset + scale * value) : offset;
@@ -51,8 +51,8 @@ void RecordingFeed::showProgress()
 {
     if (!m_showProgress || m_totalFrames <= 0)
         return;
-    const int percent = static_cast<int>(
-        std::min<qint64>(100, 100 * m_stream.recordingFrames() / m_totalFrames));
+    const int percent =
+        static_cast<int>(std::min<qint64>(100, 100 * m_stream.recordingFrames() / m_totalFrames));
     if (percent == m_shownPercent)
         return;
     m_shownPercent = percent;

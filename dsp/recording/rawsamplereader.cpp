@@ -14,7 +14,8 @@ qint64 RawSampleReader::read(float *out, qint64 frames)
     qint64 got = 0;
     // A short read is not the end of a file that is still being written to: read until full.
     while (got < static_cast<qint64>(m_bytes.size())) {
-        const qint64 n = m_file->read(m_bytes.data() + got, static_cast<qint64>(m_bytes.size()) - got);
+        const qint64 n =
+            m_file->read(m_bytes.data() + got, static_cast<qint64>(m_bytes.size()) - got);
         if (n < 0)
             qWarning() << "Recording" << m_file->fileName()
                        << "could not be read further:" << m_file->errorString();

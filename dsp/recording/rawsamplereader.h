@@ -2,8 +2,8 @@
 // Samples stored one after the other without a header (or after one, from an offset), in one of
 // the sample formats.
 
-#include "samplereader.h"
 #include "sampleformat.h"
+#include "samplereader.h"
 
 #include <QFile>
 

@@ -27,17 +27,20 @@ NameHints hintsFromFileName(const QString &fileName)
         hints.centreFrequencyHz = gqrxName.captured(3).toDouble();
         hints.sampleRate = gqrxName.captured(4).toDouble();
         hints.rawFloatIq = true;
-    } else if (const QRegularExpressionMatch sdrSharpName = sdrSharp.match(fileName); sdrSharpName.hasMatch()) {
+    } else if (const QRegularExpressionMatch sdrSharpName = sdrSharp.match(fileName);
+               sdrSharpName.hasMatch()) {
         hints.tool = QStringLiteral("SDR#");
         hints.start = utc(sdrSharpName.captured(1), sdrSharpName.captured(2));
         hints.centreFrequencyHz = sdrSharpName.captured(3).toDouble();
-    } else if (const QRegularExpressionMatch sdrPlusPlusName = sdrPlusPlus.match(fileName); sdrPlusPlusName.hasMatch()) {
+    } else if (const QRegularExpressionMatch sdrPlusPlusName = sdrPlusPlus.match(fileName);
+               sdrPlusPlusName.hasMatch()) {
         hints.tool = QStringLiteral("SDR++");
         hints.centreFrequencyHz = sdrPlusPlusName.captured(1).toDouble();
-        hints.start = QDateTime(QDate::fromString(sdrPlusPlusName.captured(3), QStringLiteral("dd-MM-yyyy")),
-                                QTime::fromString(sdrPlusPlusName.captured(2), QStringLiteral("HH-mm-ss")),
-                                Qt::LocalTime)
-                          .toUTC();
+        hints.start =
+            QDateTime(QDate::fromString(sdrPlusPlusName.captured(3), QStringLiteral("dd-MM-yyyy")),
+                      QTime::fromString(sdrPlusPlusName.captured(2), QStringLiteral("HH-mm-ss")),
+                      Qt::LocalTime)
+                .toUTC();
     }
     if (!hints.start.isValid())
         hints.start = QDateTime();

@@ -13,8 +13,7 @@ namespace {
 const QString sigmfMetaSuffix = QStringLiteral(".sigmf-meta");
 const QString sigmfDataSuffix = QStringLiteral(".sigmf-data");
 
-OpenedRecording openRaw(const QString &path, SampleFormat format, double sampleRate,
-                        QString *error)
+OpenedRecording openRaw(const QString &path, SampleFormat format, double sampleRate, QString *error)
 {
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
@@ -90,7 +89,8 @@ OpenedRecording openRecording(const QString &path, const RecordingHints &hints, 
     OpenedRecording opened;
     const NameHints names = hintsFromFileName(QFileInfo(path).fileName());
     if (path.endsWith(sigmfMetaSuffix) || path.endsWith(sigmfDataSuffix)) {
-        opened = openSigmf(path.left(path.size() - sigmfDataSuffix.size()) + sigmfMetaSuffix, error);
+        opened =
+            openSigmf(path.left(path.size() - sigmfDataSuffix.size()) + sigmfMetaSuffix, error);
     } else if (hints.format || names.rawFloatIq) {
         const double rate = hints.sampleRate > 0 ? hints.sampleRate : names.sampleRate.value_or(0);
         if (rate <= 0) {
@@ -99,9 +99,9 @@ OpenedRecording openRecording(const QString &path, const RecordingHints &hints, 
         }
         const SampleFormat format = hints.format.value_or(SampleFormat::Cf32Le);
         opened = openRaw(path, format, rate, error);
-        opened.info.layout = QStringLiteral("headerless ") + sampleFormatName(format);
-        if (!hints.format)
-            opened.info.layout = QStringLiteral("gqrx raw ") + sampleFormatName(format);
+        opened.info.layout = (hints.format ? QStringLiteral("headerless ")
+                                           : QStringLiteral("gqrx raw ")) +
+                             sampleFormatName(format);
     } else {
         if (!QFileInfo::exists(path)) {
             *error = QStringLiteral("no such file");

@@ -9,7 +9,8 @@ bool parseSigmfMeta(const QByteArray &json, SigmfMeta *meta, QString *error)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (!document.isObject()) {
-        *error = QStringLiteral("the metadata is not a JSON object (%1)").arg(parseError.errorString());
+        *error =
+            QStringLiteral("the metadata is not a JSON object (%1)").arg(parseError.errorString());
         return false;
     }
     const QJsonObject global = document.object().value(QStringLiteral("global")).toObject();
@@ -28,8 +29,9 @@ bool parseSigmfMeta(const QByteArray &json, SigmfMeta *meta, QString *error)
     const QJsonValue frequency = capture.value(QStringLiteral("core:frequency"));
     if (frequency.isDouble())
         meta->frequencyHz = frequency.toDouble();
-    meta->datetime = QDateTime::fromString(capture.value(QStringLiteral("core:datetime")).toString(),
-                                           Qt::ISODateWithMs)
-                         .toUTC();
+    meta->datetime =
+        QDateTime::fromString(capture.value(QStringLiteral("core:datetime")).toString(),
+                              Qt::ISODateWithMs)
+            .toUTC();
     return true;
 }

@@ -109,15 +109,15 @@ bool SigmfRecorder::writeMeta(const QString &sha512) const
                        {QStringLiteral("core:hw"), m_capture.hardware}};
     if (!sha512.isEmpty())
         global.insert(QStringLiteral("core:sha512"), sha512);
-    QJsonObject capture{{QStringLiteral("core:sample_start"), 0},
-                        {QStringLiteral("core:datetime"),
-                         m_capture.start.toUTC().toString(Qt::ISODateWithMs)}};
+    QJsonObject capture{
+        {QStringLiteral("core:sample_start"), 0},
+        {QStringLiteral("core:datetime"), m_capture.start.toUTC().toString(Qt::ISODateWithMs)}};
     if (m_capture.frequencyHz)
         capture.insert(QStringLiteral("core:frequency"), *m_capture.frequencyHz);
     const QJsonObject meta{{QStringLiteral("global"), global},
                            {QStringLiteral("captures"), QJsonArray{capture}},
                            {QStringLiteral("annotations"), m_annotations}};
     QSaveFile file(metaPath());
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(QJsonDocument(meta).toJson()) >= 0 && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(meta).toJson()) >= 0 &&
+           file.commit();
 }

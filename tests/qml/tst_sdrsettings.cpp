@@ -312,7 +312,8 @@ private slots:
         QVERIFY(!station.value("sdrRecordSwitch", "enabled").toBool());
         QTRY_VERIFY(station.sdrThread->recordingBytes() >= 2 * 262144);
         QVERIFY(footer->property("visible").toBool());
-        QVERIFY2(footer->property("text").toString().contains(QRegularExpression("^Recording: \\d+\\.\\d MB$")),
+        QVERIFY2(footer->property("text").toString().contains(
+                     QRegularExpression("^Recording: \\d+\\.\\d MB$")),
                  qPrintable(footer->property("text").toString()));
 
         station.click("sdrSwitch");
@@ -322,11 +323,13 @@ private slots:
         const QDir recordings(station.dir.filePath("recordings"));
         const QStringList metas = recordings.entryList({"sdr_*.sigmf-meta"});
         QCOMPARE(metas.size(), 1);
-        QVERIFY2(metas.first().endsWith(QStringLiteral("_%1Hz.sigmf-meta").arg(tarnpBaseFrequencyHz)),
-                 qPrintable(metas.first()));
+        QVERIFY2(
+            metas.first().endsWith(QStringLiteral("_%1Hz.sigmf-meta").arg(tarnpBaseFrequencyHz)),
+            qPrintable(metas.first()));
         QFile meta(recordings.filePath(metas.first()));
         QVERIFY(meta.open(QIODevice::ReadOnly));
-        const QJsonObject global = QJsonDocument::fromJson(meta.readAll()).object().value("global").toObject();
+        const QJsonObject global =
+            QJsonDocument::fromJson(meta.readAll()).object().value("global").toObject();
         QCOMPARE(global.value("core:hw").toString(), replayDevices[1]);
         QVERIFY(global.contains("core:sha512"));
 
@@ -357,7 +360,9 @@ private slots:
                  QStringLiteral("Cannot make the folder recordings"));
         QVERIFY(station.switchOn());
         QVERIFY(station.sdrThread->reading());
-        QVERIFY(station.logLines().filter(": SDR error: Cannot make the folder recordings").size() == 1);
+        QVERIFY(
+            station.logLines().filter(": SDR error: Cannot make the folder recordings").size() ==
+            1);
     }
 
     void dopplerFieldIsManualOnlyWithoutCorrection()
@@ -382,8 +387,8 @@ private slots:
                                       << QVariantList{25000, 225, true, 25000, true};
         QTest::newRow("lower limits") << QVariantList{-25000, -225, false, -25000, false}
                                       << QVariantList{-25000, -225, false, -25000, false};
-        QTest::newRow("just beyond") << QVariantList{25001, -226, true, -25001, true}
-                                     << QVariantList{0, 0, true, 0, true};
+        QTest::newRow("just beyond")
+            << QVariantList{25001, -226, true, -25001, true} << QVariantList{0, 0, true, 0, true};
         QTest::newRow("far beyond") << QVariantList{-90000, 1000, false, 2000000, false}
                                     << QVariantList{0, 0, false, 0, false};
         QTest::newRow("within") << QVariantList{-1235, 17, false, 3005, true}

@@ -1,18 +1,18 @@
 // The waterfall panel and the "Soundcard" settings group in the program's window: the panel's
 // place and visibility, its controls acting on the waterfall item, the demodulation switch, the
-// reports of a failing sound card, recording and the saved choices. Capture that must really run uses a
-// private PulseAudio server.
+// reports of a failing sound card, recording and the saved choices. Capture that must really run
+// uses a private PulseAudio server.
 
+#include "audioindemodulatorthread.h"
 #include "decoderframes.h"
 #include "devicediscovery.h"
 #include "fsktransmitter.h"
-#include "txfiles.h"
-#include "audioindemodulatorthread.h"
 #include "logger.h"
 #include "messageproxy.h"
 #include "packettablemodel.h"
 #include "pulseaudioserver.h"
 #include "stationwindow.h"
+#include "txfiles.h"
 #include "waterfallitem.h"
 
 #include <QApplication>

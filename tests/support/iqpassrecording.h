@@ -14,8 +14,7 @@ struct IqPassRecording
     QByteArray packet = DownlinkFrames::packet(3, 128, 42);
     TxSignal signal;
 
-    explicit IqPassRecording(const char *mode = "ra128", int dataRate = 12500,
-                             double syncGap = 0.6)
+    explicit IqPassRecording(const char *mode = "ra128", int dataRate = 12500, double syncGap = 0.6)
     {
         TxSettings settings;
         settings.ebN0Db = 12;

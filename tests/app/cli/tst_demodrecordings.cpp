@@ -28,8 +28,8 @@ bool sox(const QStringList &input, const QString &inputPath, const QStringList &
     return true;
 }
 
-const QStringList rawFloatIq = {"-t", "raw", "-e", "floating-point", "-b", "32", "-c", "2",
-                                "-r", "250000"};
+const QStringList rawFloatIq = {"-t", "raw", "-e", "floating-point", "-b", "32",
+                                "-c", "2",   "-r", "250000"};
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -140,55 +140,57 @@ private slots:
                    const QString meta = folder.filePath(QStringLiteral("pass.sigmf-meta"));
                    if (!writeBytes(meta, sigmfMeta(QStringLiteral("ci16_le"), 1024000)))
                        return Fixture{};
-                   return iqFixture(folder, "pass.cf32",
-                                    {"-t", "raw", "-e", "signed-integer", "-b", "16", "-r",
-                                     "1024000"},
-                                    "pass.sigmf-data", {"--df", "auto"});
+                   return iqFixture(
+                       folder, "pass.cf32",
+                       {"-t", "raw", "-e", "signed-integer", "-b", "16", "-r", "1024000"},
+                       "pass.sigmf-data", {"--df", "auto"});
                })
             << true << "start: 2026-03-01T12:00:00.000Z, from the SigMF metadata";
         QTest::newRow("2-channel int16 WAV at 2048000 S/s named by SDR++")
             << FixtureMaker([](const QTemporaryDir &folder) {
                    // 13:00:00 in Vienna on 1 March is 12:00:00 UTC.
-                   const QString name =
-                       QStringLiteral("baseband_%1Hz_13-00-00_01-03-2026.wav").arg(centreFrequency());
+                   const QString name = QStringLiteral("baseband_%1Hz_13-00-00_01-03-2026.wav")
+                                            .arg(centreFrequency());
                    return iqFixture(folder, "pass.cf32",
                                     {"-e", "signed-integer", "-b", "16", "-r", "2048000"}, name,
                                     {"--df", "auto"});
                })
-            << true << "centre frequency: " + QString::number(centreFrequency())
-            + " Hz, from the file name (SDR++)";
+            << true
+            << "centre frequency: " + QString::number(centreFrequency()) +
+                   " Hz, from the file name (SDR++)";
         QTest::newRow("gqrx raw cf32 at 250000 S/s")
             << FixtureMaker([](const QTemporaryDir &folder) {
-                   const QString name =
-                       QStringLiteral("gqrx_20260301_120000_%1_250000_fc.raw").arg(centreFrequency());
+                   const QString name = QStringLiteral("gqrx_20260301_120000_%1_250000_fc.raw")
+                                            .arg(centreFrequency());
                    return iqFixture(folder, name, {}, name, {"--df", "auto"});
                })
             << true << "recording: gqrx raw cf32_le, 250000 samples/s, I/Q";
-        QTest::newRow("FLAC sound at 48000 Hz")
-            << FixtureMaker([](const QTemporaryDir &folder) {
-                   const QString wav = folder.filePath(QStringLiteral("sound.wav"));
-                   std::string error;
-                   if (!txWriteWav(wav.toStdString(), SoundPass().samples, &error))
-                       return Fixture{};
-                   const QString flac = folder.filePath(QStringLiteral("pass.flac"));
-                   if (!sox({}, wav, {"-r", "48000", "-c", "2", flac}))
-                       return Fixture{};
-                   return Fixture{flac, {"--start", passStart.toString(Qt::ISODate)}};
-               })
-            << false << "recording: FLAC, 2 channel(s), 48000 samples/s, sound, resampled to 44100";
-        QTest::newRow("WAV with a data size of 0")
-            << FixtureMaker([](const QTemporaryDir &folder) {
-                   Fixture fixture = iqFixture(folder, "pass.cf32",
-                                               {"-e", "signed-integer", "-b", "16"}, "cut.wav",
-                                               {"--df", "1500", "--start",
-                                                passStart.toString(Qt::ISODate)});
-                   if (!setWavDataSize(fixture.path, 0))
-                       return Fixture{};
-                   return fixture;
-               })
-            << true
-            << "warning: the data size is 0 (the recording was not closed): reading to the end "
-               "of the file";
+        QTest::newRow("FLAC sound at 48000 Hz") << FixtureMaker([](const QTemporaryDir &folder) {
+            const QString wav = folder.filePath(QStringLiteral("sound.wav"));
+            std::string error;
+            if (!txWriteWav(wav.toStdString(), SoundPass().samples, &error))
+                return Fixture{};
+            const QString flac = folder.filePath(QStringLiteral("pass.flac"));
+            if (!sox({}, wav, {"-r", "48000", "-c", "2", flac}))
+                return Fixture{};
+            return Fixture{flac, {"--start", passStart.toString(Qt::ISODate)}};
+        }) << false << "recording: FLAC, 2 channel(s), 48000 samples/s, sound, resampled to 44100";
+        // Written by a tool that never closed the file (the size it would have patched in).
+        for (const quint32 size : {0u, 0xFFFFFFFFu}) {
+            const QString text = size == 0 ? QStringLiteral("0") : QStringLiteral("0xFFFFFFFF");
+            QTest::addRow("WAV with a data size of %s", qPrintable(text))
+                << FixtureMaker([size](const QTemporaryDir &folder) {
+                       Fixture fixture = iqFixture(
+                           folder, "pass.cf32", {"-e", "signed-integer", "-b", "16"}, "cut.wav",
+                           {"--df", "1500", "--start", passStart.toString(Qt::ISODate)});
+                       if (!setWavDataSize(fixture.path, size))
+                           return Fixture{};
+                       return fixture;
+                   })
+                << true
+                << "warning: the data size is " + text +
+                       " (the recording was not closed): reading to the end of the file";
+        }
     }
 
     void replaysRecordingsOfOtherTools()
@@ -200,9 +202,10 @@ private slots:
         const Fixture fixture = make(folder);
         QVERIFY(!fixture.path.isEmpty());
 
-        const CliRun run = runCli(QStringLiteral("demod"),
-                                  QStringList{fixture.path} + fixture.arguments +
-                                      QStringList{"--workdir", folder.path(), "--satellite", "tarnp"});
+        const CliRun run =
+            runCli(QStringLiteral("demod"),
+                   QStringList{fixture.path} + fixture.arguments +
+                       QStringList{"--workdir", folder.path(), "--satellite", "tarnp"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.contains(told), qPrintable(run.err));
         const QList<QJsonObject> rows = jsonRows(run.out);
@@ -250,9 +253,8 @@ private slots:
         QTest::newRow("metadata without a rate")
             << "pass.sigmf-meta" << QByteArray("{\"global\": {\"core:datatype\": \"cu8\"}}")
             << QStringList{} << "no core:sample_rate";
-        QTest::newRow("unknown contents")
-            << "pass.bin" << QByteArray(1000, '\x55') << QStringList{}
-            << "not a recording this tool recognises";
+        QTest::newRow("unknown contents") << "pass.bin" << QByteArray(1000, '\x55') << QStringList{}
+                                          << "not a recording this tool recognises";
         QTest::newRow("headerless without a rate")
             << "pass.bin" << QByteArray(1000, '\x55') << QStringList{"--format", "cs16"}
             << "headerless samples need their rate";
@@ -272,10 +274,9 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(fileName);
         QVERIFY(writeBytes(path, contents));
-        const CliRun run =
-            runCli(QStringLiteral("demod"),
-                   QStringList{path, "--workdir", folder.filePath(QStringLiteral("work"))} +
-                       arguments);
+        const CliRun run = runCli(
+            QStringLiteral("demod"),
+            QStringList{path, "--workdir", folder.filePath(QStringLiteral("work"))} + arguments);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("tarngnd-cli demod: cannot read %1: ").arg(path)),
                  qPrintable(run.err));
@@ -289,14 +290,14 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
         QTest::newRow("two files") << QStringList{"a.wav", "b.wav"} << "unexpected argument";
-        QTest::newRow("a file and --iq") << QStringList{"a.wav", "--iq", "b"}
-                                         << "give one recording";
+        QTest::newRow("a file and --iq")
+            << QStringList{"a.wav", "--iq", "b"} << "give one recording";
         QTest::newRow("unknown format") << QStringList{"a", "--format", "cs4"}
                                         << "unknown format \"cs4\" (cu8, cs8, cs16 or cf32)";
         QTest::newRow("bad rate") << QStringList{"a", "--rate", "-5"} << "--rate";
         QTest::newRow("bad df") << QStringList{"a", "--df", "automatic"} << "or auto";
-        QTest::newRow("rate for a wav") << QStringList{"--wav", "a.wav", "--rate", "48000"}
-                                        << "--iq recordings only";
+        QTest::newRow("rate for a wav")
+            << QStringList{"--wav", "a.wav", "--rate", "48000"} << "--iq recordings only";
     }
 
     void refusesBadInvocations()

@@ -345,9 +345,10 @@ private slots:
         settings.ebN0Db = 12;
         settings.syncGapSeconds = 1.1;
         // A beacon the decoder makes a row of.
-        const Recording pass = transmit(
-            {{txModeByName("ao40short"), 1250, DownlinkFrames::toVector(DownlinkFrames::packet(4, 128, 31))}},
-            settings);
+        const Recording pass =
+            transmit({{txModeByName("ao40short"), 1250,
+                       DownlinkFrames::toVector(DownlinkFrames::packet(4, 128, 31))}},
+                     settings);
         QSignalSpy sizes(station.receiver.get(), &AudioInDemodulatorThread::recordingBytesChanged);
         station.receiver->setRecording(true);
         station.play(pass.samples);
@@ -378,9 +379,10 @@ private slots:
         for (int i = 0; i < 2; i++) {
             const QJsonObject a = annotations[i].toObject();
             QCOMPARE(a.value("core:label").toString(), labels[i]);
-            const double end = a.value("core:sample_start").toDouble() +
-                               a.value("core:sample_count").toDouble();
-            QVERIFY2(std::abs(passStart.msecsTo(station.packets->times[i]) - end * 1000 / 44100) < 2,
+            const double end =
+                a.value("core:sample_start").toDouble() + a.value("core:sample_count").toDouble();
+            QVERIFY2(std::abs(passStart.msecsTo(station.packets->times[i]) - end * 1000 / 44100) <
+                         2,
                      qPrintable(QString::number(end)));
         }
 
@@ -388,9 +390,9 @@ private slots:
         std::string error;
         QVERIFY(txWriteWav(original.toStdString(), pass.samples, &error));
         const QStringList common = {"--satellite", "tarn1", "--workdir", station.folder.path()};
-        const CliRun fromSound = runCli(QStringLiteral("demod"),
-                                        QStringList{"--wav", original, "--start",
-                                                    passStart.toString(Qt::ISODate)} + common);
+        const CliRun fromSound = runCli(
+            QStringLiteral("demod"),
+            QStringList{"--wav", original, "--start", passStart.toString(Qt::ISODate)} + common);
         const CliRun fromRecording = runCli(QStringLiteral("demod"), QStringList{meta} + common);
         QCOMPARE(fromSound.exitCode, 0);
         QCOMPARE(fromRecording.exitCode, 0);

@@ -25,25 +25,27 @@ private slots:
         QTest::addColumn<bool>("rawFloatIq");
         const QDateTime noTime;
         QTest::newRow("SDR++ baseband")
-            << "baseband_137100000Hz_14-05-23_12-03-2024.wav" << "SDR++" << 137100000.0
-            << QDateTime(QDate(2024, 3, 12), QTime(18, 5, 23), Qt::UTC) << 0.0 << false;
+            << "baseband_137100000Hz_14-05-23_12-03-2024.wav"
+            << "SDR++" << 137100000.0 << QDateTime(QDate(2024, 3, 12), QTime(18, 5, 23), Qt::UTC)
+            << 0.0 << false;
         QTest::newRow("SDR++ audio")
-            << "audio_437345000Hz_09-00-00_31-12-2025.wav" << "SDR++" << 437345000.0
-            << QDateTime(QDate(2025, 12, 31), QTime(14, 0), Qt::UTC) << 0.0 << false;
-        QTest::newRow("SDR#") << "SDRSharp_20240312_140523Z_137100000Hz_IQ.wav" << "SDR#"
-                              << 137100000.0
+            << "audio_437345000Hz_09-00-00_31-12-2025.wav"
+            << "SDR++" << 437345000.0 << QDateTime(QDate(2025, 12, 31), QTime(14, 0), Qt::UTC)
+            << 0.0 << false;
+        QTest::newRow("SDR#") << "SDRSharp_20240312_140523Z_137100000Hz_IQ.wav"
+                              << "SDR#" << 137100000.0
                               << QDateTime(QDate(2024, 3, 12), QTime(14, 5, 23), Qt::UTC) << 0.0
                               << false;
-        QTest::newRow("gqrx") << "gqrx_20240312_140523_437345000_2048000_fc.raw" << "gqrx"
-                              << 437345000.0
+        QTest::newRow("gqrx") << "gqrx_20240312_140523_437345000_2048000_fc.raw"
+                              << "gqrx" << 437345000.0
                               << QDateTime(QDate(2024, 3, 12), QTime(14, 5, 23), Qt::UTC)
                               << 2048000.0 << true;
-        QTest::newRow("gqrx audio is not raw I/Q")
-            << "gqrx_20240312_140523_437345000.wav" << "" << 0.0 << noTime << 0.0 << false;
-        QTest::newRow("plain name") << "pass.wav" << "" << 0.0 << noTime << 0.0 << false;
-        QTest::newRow("impossible date")
-            << "SDRSharp_20241332_140523Z_137100000Hz_IQ.wav" << "SDR#" << 137100000.0 << noTime
-            << 0.0 << false;
+        QTest::newRow("gqrx audio is not raw I/Q") << "gqrx_20240312_140523_437345000.wav"
+                                                   << "" << 0.0 << noTime << 0.0 << false;
+        QTest::newRow("plain name") << "pass.wav"
+                                    << "" << 0.0 << noTime << 0.0 << false;
+        QTest::newRow("impossible date") << "SDRSharp_20241332_140523Z_137100000Hz_IQ.wav"
+                                         << "SDR#" << 137100000.0 << noTime << 0.0 << false;
     }
 
     void readsTheNamesOfCommonTools()

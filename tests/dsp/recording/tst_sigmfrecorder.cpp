@@ -104,7 +104,11 @@ private slots:
         QVERIFY(!recorder.isRecording());
         QFile data(recorder.dataPath());
         QVERIFY(data.open(QIODevice::ReadOnly));
-        QCOMPARE(readJson(recorder.metaPath()).value("global").toObject().value("core:sha512").toString(),
+        QCOMPARE(readJson(recorder.metaPath())
+                     .value("global")
+                     .toObject()
+                     .value("core:sha512")
+                     .toString(),
                  QString::fromLatin1(
                      QCryptographicHash::hash(data.readAll(), QCryptographicHash::Sha512).toHex()));
     }

@@ -478,12 +478,14 @@ private slots:
         QCOMPARE(global.value("core:datatype").toString(), QStringLiteral("cu8"));
         QCOMPARE(global.value("core:sample_rate").toDouble(), 250000.0);
         QCOMPARE(global.value("core:hw").toString(), QStringLiteral("Replay dongle 0"));
-        QCOMPARE(global.value("core:sha512").toString(),
-                 QString::fromLatin1(QCryptographicHash::hash(iq, QCryptographicHash::Sha512).toHex()));
+        QCOMPARE(
+            global.value("core:sha512").toString(),
+            QString::fromLatin1(QCryptographicHash::hash(iq, QCryptographicHash::Sha512).toHex()));
         const QJsonObject capture = root.value("captures").toArray().first().toObject();
         QCOMPARE(capture.value("core:frequency").toDouble(), double(tarn1BaseFrequencyHz - 1500));
-        QCOMPARE(QDateTime::fromString(capture.value("core:datetime").toString(), Qt::ISODateWithMs),
-                 passStart);
+        QCOMPARE(
+            QDateTime::fromString(capture.value("core:datetime").toString(), Qt::ISODateWithMs),
+            passStart);
         // One annotation per packet, ending where the packet ended.
         const QJsonArray annotations = root.value("annotations").toArray();
         QCOMPARE(annotations.size(), frames.count());
@@ -500,9 +502,10 @@ private slots:
         const QString original = station.folder.filePath(QStringLiteral("pass.cu8"));
         QVERIFY(pass.write(original, QStringLiteral("cu8")));
         const QStringList common = {"--satellite", "tarn1", "--workdir", station.folder.path()};
-        const CliRun fromPass = runCli(QStringLiteral("demod"),
-                                       QStringList{"--iq", original, "--df", "1500", "--start",
-                                                   passStart.toString(Qt::ISODate)} + common);
+        const CliRun fromPass =
+            runCli(QStringLiteral("demod"), QStringList{"--iq", original, "--df", "1500", "--start",
+                                                        passStart.toString(Qt::ISODate)} +
+                                                common);
         const CliRun fromRecording =
             runCli(QStringLiteral("demod"), QStringList{meta, "--df", "auto"} + common);
         QCOMPARE(fromPass.exitCode, 0);
@@ -530,8 +533,7 @@ private slots:
         station.receiver->startReading(0, 0, 0, 1500.0f, false);
         QTRY_VERIFY(station.finished);
         QTRY_COMPARE(failures.count(), 1);
-        QCOMPARE(failures[0].at(0).toString(),
-                 QStringLiteral("Cannot make the folder recordings"));
+        QCOMPARE(failures[0].at(0).toString(), QStringLiteral("Cannot make the folder recordings"));
         QTRY_COMPARE(frames.count(), 2);
         QCOMPARE(station.receiver->recordingBytes(), 0);
     }
