@@ -397,7 +397,7 @@ private slots:
         QCOMPARE(fromSound.exitCode, 0);
         QCOMPARE(fromRecording.exitCode, 0);
         QCOMPARE(jsonRows(fromSound.out).size(), 2);
-        QCOMPARE(jsonRows(fromRecording.out), jsonRows(fromSound.out));
+        QCOMPARE(receivedRows(fromRecording.out), receivedRows(fromSound.out));
     }
 };
 

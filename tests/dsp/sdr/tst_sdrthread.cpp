@@ -511,7 +511,7 @@ private slots:
         QCOMPARE(fromPass.exitCode, 0);
         QCOMPARE(fromRecording.exitCode, 0);
         QCOMPARE(jsonRows(fromPass.out).size(), 2);
-        QCOMPARE(jsonRows(fromRecording.out), jsonRows(fromPass.out));
+        QCOMPARE(receivedRows(fromRecording.out), receivedRows(fromPass.out));
     }
 
     // A recording that cannot be written is reported; reception goes on.
