@@ -153,6 +153,8 @@ void ObjectGraph::publishObjects()
     context->setContextProperty(QStringLiteral("packetDecoder"), m_decoderChain->decoder());
     context->setContextProperty(QStringLiteral("predicterController"), m_predicterController.get());
     context->setContextProperty(QStringLiteral("sdrThread"), m_sdrThread.get());
+    context->setContextProperty(QStringLiteral("soundCardDemodulator"),
+                                m_audioDemodulatorThread.get());
     context->setContextProperty(QStringLiteral("uploader"), m_uploader.get());
     context->setContextProperty(QStringLiteral("messageProxy"), &MessageProxy::instance());
     context->setContextProperty(QStringLiteral("deviceDiscovery"), m_deviceDiscovery.get());

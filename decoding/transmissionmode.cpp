@@ -41,6 +41,13 @@ QString encodingName(int mode)
     return QString::fromLatin1(modes[static_cast<size_t>(mode)].name);
 }
 
+QString frameLabel(int length, unsigned rateBps)
+{
+    const QString kind = length == syncFrameLength ? QStringLiteral("TX Sync")
+                                                   : encodingName(modeForCodedLength(length));
+    return QStringLiteral("%1 at %2 bit/s").arg(kind).arg(rateBps);
+}
+
 int codedLength(int mode)
 {
     return isCoded(mode) ? modes[static_cast<size_t>(mode)].codedLength : 0;

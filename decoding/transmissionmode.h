@@ -18,6 +18,10 @@ constexpr int syncFrameLength = 70;
 // "Receive", "AO40Short", "AO40", "RA128" .. "RA2048", or "Invalid" for any other number.
 QString encodingName(int mode);
 
+// What a frame of length bytes is, by its length, with its rate: "TX Sync at 1250 bit/s",
+// "RA128 at 12500 bit/s" ("Invalid" for a length no mode has); for labelling recordings.
+QString frameLabel(int length, unsigned rateBps);
+
 // Bytes on the air of a coded mode (1..7); 0 for the others.
 int codedLength(int mode);
 

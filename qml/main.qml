@@ -295,6 +295,18 @@ ApplicationWindow {
                 Label { objectName: "datarateLabel"; text: "Datarate: " + mainWindow.lastDatarate }
                 Rectangle { width: 1; height: parent.height; color: mainWindow.palette.mid }
                 Label { objectName: "packetLengthLabel"; text: "Packet length: " + mainWindow.lastPacketLength }
+                Rectangle {
+                    visible: recordingLabel.visible
+                    width: 1; height: parent.height; color: mainWindow.palette.mid
+                }
+                Label {
+                    id: recordingLabel
+                    objectName: "recordingLabel"
+                    readonly property real bytes: sdrThread.recordingBytes
+                                                  + soundCardDemodulator.recordingBytes
+                    visible: bytes > 0
+                    text: "Recording: " + (bytes / 1000000).toFixed(1) + " MB"
+                }
             }
             Item { Layout.fillWidth: true; height: 1 }
             Label {

@@ -14,7 +14,7 @@ packages=(
   qml-module-qtqml-models2 qml-module-qt-labs-platform qml-module-qt-labs-settings
   libqt5multimedia5-plugins libqt5svg5
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libfec-dev
-  libhamlib-dev libhamlib-utils
+  libhamlib-dev libhamlib-utils libsndfile1-dev libsoxr-dev
   xvfb xauth imagemagick socat pulseaudio pulseaudio-utils sox openssl
   libgl1-mesa-dri fonts-dejavu-core fontconfig
 )

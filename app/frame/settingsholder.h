@@ -13,6 +13,7 @@ class SettingsHolder : public QObject
     Q_PROPERTY(int wsf MEMBER wsf)
     Q_PROPERTY(int wsc MEMBER wsc)
     Q_PROPERTY(bool sswos MEMBER sswos)
+    Q_PROPERTY(bool ssrec MEMBER ssrec)
     Q_PROPERTY(qlonglong tsi MEMBER tsi)
     Q_PROPERTY(QString tsla MEMBER tsla)
     Q_PROPERTY(QString tslo MEMBER tslo)
@@ -21,6 +22,7 @@ class SettingsHolder : public QObject
     Q_PROPERTY(int sdrppm MEMBER sdrppm)
     Q_PROPERTY(bool sdradft MEMBER sdradft)
     Q_PROPERTY(int sdrdf MEMBER sdrdf)
+    Q_PROPERTY(bool sdrrec MEMBER sdrrec)
     Q_PROPERTY(QString racp MEMBER racp)
     Q_PROPERTY(int rabr MEMBER rabr)
     Q_PROPERTY(int raoffs MEMBER raoffs)
@@ -53,6 +55,7 @@ public:
     int wsc = 0;
     // Soundcard
     bool sswos = false;
+    bool ssrec = false; // record what the sound card demodulates
     // Tracking
     qlonglong tsi = 0;
     QString tsla;
@@ -63,6 +66,7 @@ public:
     int sdrppm = 0;
     bool sdradft = false;
     int sdrdf = 0;
+    bool sdrrec = false; // record each SDR session
     // Radio
     QString racp;
     int rabr = 0;

@@ -1,9 +1,11 @@
 #include "audioindemodulator.h"
 
 #include "fskdemod.h"
+#include "packetannotations.h"
 #include "packethex.h"
 
 #include <QtDebug>
+#include <QtEndian>
 
 #include <limits>
 #include <vector>
@@ -22,8 +24,13 @@ AudioInDemodulator::~AudioInDemodulator()
 void AudioInDemodulator::demodulateSlot(std::int16_t *samples, int len)
 {
     std::vector<FskPacket> packets;
-    if (samples && len > 0)
+    if (samples && len > 0) {
+        if (m_recordRequested)
+            startRecording(len);
         m_feeder.push(m_demod, m_gatherer, samples, static_cast<size_t>(len), packets);
+        record(samples, len, packets);
+        m_samplesReceived += len;
+    }
     delete[] samples;
     if (const int64_t dropped = m_gatherer.takeDroppedCandidates(m_demod))
         qDebug("Audio slicer: %lld sync candidates dropped, all were in use",
@@ -49,4 +56,54 @@ QDateTime AudioInDemodulator::receptionTime(const FskPacket &packet) const
         return QDateTime::currentDateTimeUtc();
     // The gatherer counts samples after resampling; a second of them is a second of sound.
     return m_replayStart.addMSecs(packet.endSample * 1000 / FSK_AUDIO_SAMPLE_RATE);
+}
+
+void AudioInDemodulator::setRecording(bool on)
+{
+    m_recordRequested = on;
+    if (on || !m_recorder.isRecording())
+        return;
+    m_recorder.stop();
+    emit recordingSize(0);
+}
+
+// From the block at hand on: on the air it was received just now, in a replay at its place.
+void AudioInDemodulator::startRecording(int len)
+{
+    m_recordRequested = false;
+    const qint64 blockMs = static_cast<qint64>(len) * 1000 / FSK_AUDIO_INPUT_RATE;
+    const QDateTime start =
+        m_replayStart.isValid()
+            ? m_replayStart.addMSecs(m_samplesReceived * 1000 / FSK_AUDIO_INPUT_RATE)
+            : QDateTime::currentDateTimeUtc().addMSecs(-blockMs);
+    m_recordingOrigin = m_gatherer.samplesPushed();
+    const SigmfCapture capture{QStringLiteral("ri16_le"), FSK_AUDIO_INPUT_RATE, std::nullopt, start,
+                               QStringLiteral("sound card")};
+    QString error;
+    const QString name =
+        QStringLiteral("soundcard_%1").arg(start.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    if (!m_recorder.start(QStringLiteral("recordings"), name, capture, &error)) {
+        qWarning("%s", qUtf8Printable(error));
+        emit recordingFailed(error);
+    }
+}
+
+void AudioInDemodulator::record(const std::int16_t *samples, int len,
+                                const std::vector<FskPacket> &packets)
+{
+    if (!m_recorder.isRecording())
+        return;
+    std::vector<std::int16_t> littleEndian(static_cast<size_t>(len));
+    qToLittleEndian<std::int16_t>(samples, static_cast<qsizetype>(len), littleEndian.data());
+    QString error;
+    if (!m_recorder.write(reinterpret_cast<const char *>(littleEndian.data()),
+                          static_cast<qint64>(len) * 2, &error)) {
+        qWarning("%s", qUtf8Printable(error));
+        emit recordingFailed(error);
+        emit recordingSize(0);
+        return;
+    }
+    annotatePackets(m_recorder, packets, m_recordingOrigin, FSK_AUDIO_SAMPLE_RATE,
+                    FSK_AUDIO_INPUT_RATE, FSK_AUDIO_DATA_RATE);
+    emit recordingSize(m_recorder.bytesWritten());
 }

@@ -8,9 +8,12 @@
 #include "audiotypes.h"
 #include "fskaudiofeeder.h"
 #include "fskpacketgatherer.h"
+#include "sigmfrecorder.h"
 
 #include <QDateTime>
 #include <QObject>
+
+#include <vector>
 
 struct FskDemod;
 
@@ -29,16 +32,29 @@ public slots:
     // Takes ownership of samples (len of them) and frees it (array delete).
     void demodulateSlot(std::int16_t *samples, int len);
     void changeSettingsSlot(long new_packet_length);
+    // On: the blocks from the next one on are recorded as SigMF under "recordings/" (16-bit
+    // samples at 44100 Hz) until recording is switched off.
+    void setRecording(bool on);
 
 signals:
     void dataReady(const QDateTime &timestamp, const QString &source,
                    const QString &packetUpperHexString);
+    // The size of the recording being written; 0 when recording stops.
+    void recordingSize(qint64 bytes);
+    // Recording could not start or had to stop; demodulation goes on.
+    void recordingFailed(const QString &message);
 
 private:
     QDateTime receptionTime(const FskPacket &packet) const;
+    void startRecording(int len);
+    void record(const std::int16_t *samples, int len, const std::vector<FskPacket> &packets);
 
     FskDemod *m_demod;
     FskPacketGatherer m_gatherer;
     FskAudioFeeder m_feeder;
     QDateTime m_replayStart;
+    qint64 m_samplesReceived = 0; // at 44100 per second
+    bool m_recordRequested = false;
+    int64_t m_recordingOrigin = 0; // the gatherer's sample count when recording began
+    SigmfRecorder m_recorder;
 };

@@ -22,6 +22,14 @@ AudioInDemodulatorThread::AudioInDemodulatorThread(PacketDecoder *decoder,
             &AudioInDemodulator::changeSettingsSlot, Qt::QueuedConnection);
     connect(decoder, &PacketDecoder::newPacketLength, this,
             &AudioInDemodulatorThread::changeSettings);
+    connect(m_demodulator, &AudioInDemodulator::recordingFailed, this,
+            &AudioInDemodulatorThread::recordingFailed);
+    connect(m_demodulator, &AudioInDemodulator::recordingSize, this, [this](qint64 bytes) {
+        if (bytes == m_recordingBytes)
+            return;
+        m_recordingBytes = bytes;
+        emit recordingBytesChanged();
+    });
 }
 
 AudioInDemodulatorThread::~AudioInDemodulatorThread()
@@ -41,4 +49,16 @@ void AudioInDemodulatorThread::demodulate(std::int16_t *samples, int len)
 void AudioInDemodulatorThread::changeSettings(uint new_packet_length)
 {
     emit changeSettingsSignal(static_cast<long>(new_packet_length));
+}
+
+void AudioInDemodulatorThread::setRecording(bool on)
+{
+    if (on == m_recording)
+        return;
+    m_recording = on;
+    // Queued behind the blocks already handed over.
+    QMetaObject::invokeMethod(
+        m_demodulator, [demodulator = m_demodulator, on] { demodulator->setRecording(on); },
+        Qt::QueuedConnection);
+    emit recordingChanged();
 }

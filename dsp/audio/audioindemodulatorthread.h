@@ -16,6 +16,11 @@ class PacketDecoder;
 class AudioInDemodulatorThread : public QThread
 {
     Q_OBJECT
+    // While on, the blocks handed to the demodulator are recorded as SigMF under "recordings/";
+    // each time it is switched on a new recording begins.
+    Q_PROPERTY(bool recording READ recording WRITE setRecording NOTIFY recordingChanged)
+    // The size of the recording being written, 0 when none is.
+    Q_PROPERTY(qint64 recordingBytes READ recordingBytes NOTIFY recordingBytesChanged)
 
 public:
     // decoder receives the packets and tells the packet length. replayStart: see
@@ -29,6 +34,10 @@ public:
     // Lives in this thread: reach it through queued calls only.
     AudioInDemodulator *demodulator() const { return m_demodulator; }
 
+    bool recording() const { return m_recording; }
+    void setRecording(bool on);
+    qint64 recordingBytes() const { return m_recordingBytes; }
+
 public slots:
     // Takes ownership of samples; the demodulator frees them.
     void demodulate(std::int16_t *samples, int len);
@@ -37,7 +46,13 @@ public slots:
 signals:
     void demodulateSignal(std::int16_t *samples, int len);
     void changeSettingsSignal(long newPacketsize);
+    void recordingChanged();
+    void recordingBytesChanged();
+    // Recording could not start or had to stop (the disk is nearly full); demodulation goes on.
+    void recordingFailed(const QString &message);
 
 private:
     AudioInDemodulator *m_demodulator;
+    bool m_recording = false;
+    qint64 m_recordingBytes = 0;
 };

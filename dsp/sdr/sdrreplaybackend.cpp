@@ -54,12 +54,11 @@ public:
 private:
     int play(ReadCallback callback, void *context, uint32_t bufferLength)
     {
-        const QByteArray &iq = m_backend->m_iq;
         std::vector<unsigned char> buffer(bufferLength);
-        for (int offset = 0; offset < iq.size() && !m_cancelled;
-             offset += static_cast<int>(bufferLength)) {
-            const int length = std::min(iq.size() - offset, static_cast<int>(bufferLength));
-            std::copy_n(iq.constData() + offset, length, buffer.begin());
+        while (!m_cancelled) {
+            const qint64 length = m_backend->m_source(buffer.data(), bufferLength);
+            if (length <= 0)
+                break;
             deliver(callback, context, buffer.data(), static_cast<uint32_t>(length));
         }
         if (m_cancelled)
@@ -95,7 +94,21 @@ private:
 
 SdrReplayBackend::SdrReplayBackend(const QByteArray &iq, const QStringList &deviceNames,
                                    AtEnd atEnd, const QDateTime &startTime)
-    : m_iq(iq), m_deviceNames(deviceNames), m_atEnd(atEnd), m_startTime(startTime)
+    : SdrReplayBackend(
+          [iq, offset = 0](unsigned char *bytes, qint64 maxBytes) mutable -> qint64 {
+              const int length = static_cast<int>(std::min<qint64>(iq.size() - offset, maxBytes));
+              std::copy_n(iq.constData() + offset, length, bytes);
+              offset += length;
+              return length;
+          },
+          deviceNames, atEnd, startTime)
+{
+}
+
+SdrReplayBackend::SdrReplayBackend(IqSource source, const QStringList &deviceNames, AtEnd atEnd,
+                                   const QDateTime &startTime)
+    : m_source(std::move(source)), m_deviceNames(deviceNames), m_atEnd(atEnd),
+      m_startTime(startTime)
 {
 }
 

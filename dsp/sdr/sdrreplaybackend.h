@@ -1,7 +1,9 @@
 #pragma once
 // A receiver that plays recorded dongle samples (interleaved unsigned 8-bit I and Q at 250000
 // samples/s) through the library's callback, buffer after buffer, as the dongle would deliver
-// them: for replaying recordings headless and for testing the SDR receiver without hardware.
+// them: for replaying recordings headless and for testing the SDR receiver without hardware. The
+// samples are held in memory or pulled from a source buffer by buffer, so that a recording of
+// any length streams.
 
 #include "sdrdevice.h"
 
@@ -21,7 +23,13 @@ public:
         Idle,   // silent buffers follow until cancelAsync, as from a dongle without signal
     };
 
+    // Fills bytes with up to maxBytes dongle bytes; the count filled, 0 at the end. Called in
+    // the reading thread.
+    using IqSource = std::function<qint64(unsigned char *bytes, qint64 maxBytes)>;
+
     SdrReplayBackend(const QByteArray &iq, const QStringList &deviceNames, AtEnd atEnd,
+                     const QDateTime &startTime);
+    SdrReplayBackend(IqSource source, const QStringList &deviceNames, AtEnd atEnd,
                      const QDateTime &startTime);
 
     // Runs in the reading thread after each buffer's callback has returned.
@@ -52,7 +60,7 @@ public:
 private:
     friend class SdrReplayDevice;
 
-    QByteArray m_iq;
+    IqSource m_source;
     QStringList m_deviceNames;
     AtEnd m_atEnd;
     QDateTime m_startTime;

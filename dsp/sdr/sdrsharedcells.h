@@ -14,6 +14,7 @@ struct SdrStartRequest
     int deviceIndex = -1;
     int ppm = 0;
     int offset = 0;
+    bool record = false; // the session is recorded (recordings/ in the working folder)
 };
 
 // The cells shared between SDRThread and SDRWorker, guarded by mutex. Owned by SDRThread.

@@ -39,6 +39,13 @@ SDRThread::SDRThread(PacketDecoder *decoder, std::shared_ptr<SdrBackend> backend
     connect(worker, &SDRWorker::SDRHasBeenDisconnected, this,
             &SDRThread::SDRHasBeenDisconnectedSlot);
     connect(this, &SDRThread::newBaseFrequency, worker, &SDRWorker::newBaseFrequency);
+    connect(worker, &SDRWorker::recordingFailed, this, &SDRThread::recordingFailed);
+    connect(worker, &SDRWorker::recordingSize, this, [this](qint64 bytes) {
+        if (bytes == m_recordingBytes)
+            return;
+        m_recordingBytes = bytes;
+        emit recordingBytesChanged();
+    });
     QTimer::singleShot(deviceListDelayMs, this, &SDRThread::refreshSdrDevices);
 }
 
@@ -70,7 +77,8 @@ void SDRThread::startReading(int device_index, int newPpm, int newOffset, float 
         // Set here, not when the worker starts: a stop that comes before the queued start has
         // run must not be undone by it, and a read loop still running sees the new request.
         m_runningCell = true;
-        m_startRequestCell = {m_startRequestCell.generation + 1, device_index, ppm, offset};
+        m_startRequestCell = {m_startRequestCell.generation + 1, device_index, ppm, offset,
+                              m_record};
     }
     automaticDF = followTracking;
     emit startSignal(device_index, sdrSampleRate, ppm, dataRate, offset, newDf, packetLength);
@@ -167,4 +175,12 @@ void SDRThread::writeDf(int newDF)
     QMutexLocker lock(&m_mutex);
     df = newDF;
     m_dfCell = newDF;
+}
+
+void SDRThread::setRecord(bool record)
+{
+    if (record == m_record)
+        return;
+    m_record = record;
+    emit recordChanged();
 }

@@ -23,6 +23,10 @@ class SDRThread : public QThread
 {
     Q_OBJECT
     Q_PROPERTY(QStringListModel *sdrDevices READ devices NOTIFY sdrDevicesChanged)
+    // Each reading started while this is on is recorded as SigMF under "recordings/".
+    Q_PROPERTY(bool record READ record WRITE setRecord NOTIFY recordChanged)
+    // The size of the recording being written, 0 when none is.
+    Q_PROPERTY(qint64 recordingBytes READ recordingBytes NOTIFY recordingBytesChanged)
 
 public:
     // backend: the receivers to use (the real dongles in the program).
@@ -32,6 +36,9 @@ public:
     QStringListModel *devices() { return &sdrDevices; }
     bool reading() const { return isReading; }
     int dopplerFrequency() const { return df; }
+    bool record() const { return m_record; }
+    void setRecord(bool record);
+    qint64 recordingBytes() const { return m_recordingBytes; }
 
     Q_INVOKABLE void startReading(int device_index, int ppm, int offset, float df,
                                   bool automaticDF);
@@ -62,6 +69,10 @@ signals:
     void newBaseFrequency(ulong frequencyHz);
     void sdrDevicesChanged();
     void invalidSdrDeviceIndex();
+    void recordChanged();
+    void recordingBytesChanged();
+    // Recording could not start or had to stop (the disk is nearly full); reception goes on.
+    void recordingFailed(const QString &message);
 
 private:
     void writeDf(int newDF);
@@ -84,4 +95,6 @@ private:
     bool automaticDF = false;
     uint32_t baseFrequency = tarn1BaseFrequencyHz;
     int32_t deviceIndex = -1;
+    bool m_record = false;
+    qint64 m_recordingBytes = 0;
 };

@@ -1,6 +1,7 @@
 #include "sdrworker.h"
 
 #include "fskdemod.h"
+#include "packetannotations.h"
 #include "packethex.h"
 
 #include <QMutexLocker>
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr uint32_t readBufferBytes = 2 * SDRWorker::readBufferSamples; // I and Q
+const QString recordingsFolder = QStringLiteral("recordings");
 
 } // namespace
 
@@ -49,6 +51,7 @@ void SDRWorker::start(int, long samplesPerSecond, int, uint, int, float, uint)
     }
     demod = fskDemodNewSdr(df, dataRate);
     m_gatherer = FskPacketGatherer(packetLength);
+    m_recordRequested = request.record;
     {
         // Reading was stopped or restarted before this start came through: do not read at all.
         QMutexLocker lock(m_cells.mutex);
@@ -59,6 +62,7 @@ void SDRWorker::start(int, long samplesPerSecond, int, uint, int, float, uint)
     }
 
     const int result = device->readAsync(&SDRWorker::sampleCallback, this, readBufferBytes);
+    stopRecording();
     // After a read failure too: a handle left open would keep the dongle busy for the next start.
     device.reset();
     if (result < 0) {
@@ -117,8 +121,11 @@ void SDRWorker::demodulateBuffer(const unsigned char *buffer, uint32_t length)
     }
     m_gatherer.setPacketLength(demod, packetLength);
 
+    if (m_recordRequested)
+        startRecording();
     std::vector<FskPacket> packets;
     m_gatherer.pushIq8(demod, buffer, length, packets);
+    record(buffer, length, packets);
     if (const int64_t dropped = m_gatherer.takeDroppedCandidates(demod))
         qDebug("SDR slicer: %lld sync candidates dropped, all were in use",
                static_cast<long long>(dropped));
@@ -171,6 +178,7 @@ int SDRWorker::searchDevice()
 void SDRWorker::tune(int offset, uint32_t samplesPerSecond, int ppm)
 {
     const uint32_t frequency = baseFrequency + static_cast<uint32_t>(offset);
+    m_tunedFrequency = frequency;
     if (device->setCenterFrequency(frequency) < 0)
         std::fputs("WARNING: Failed to set center freq.\n", stderr);
     else
@@ -202,4 +210,49 @@ bool SDRWorker::stopUnlessRestarted()
         return false;
     *m_cells.running = false;
     return true;
+}
+
+// The session's dongle bytes as they come, from the first buffer on.
+void SDRWorker::startRecording()
+{
+    m_recordRequested = false;
+    const QDateTime start = device->sampleTime(0);
+    SigmfCapture capture{QStringLiteral("cu8"), FSK_SDR_SAMPLE_RATE, m_tunedFrequency, start,
+                         m_backend->deviceName(deviceIndex)};
+    QString error;
+    const QString name = QStringLiteral("sdr_%1_%2Hz")
+                             .arg(start.toString(QStringLiteral("yyyyMMdd_HHmmss")))
+                             .arg(m_tunedFrequency);
+    if (!m_recorder.start(recordingsFolder, name, capture, &error)) {
+        qWarning("%s", qUtf8Printable(error));
+        emit recordingFailed(error);
+    }
+}
+
+// Appends the buffer and annotates each packet found in it with its place and kind.
+void SDRWorker::record(const unsigned char *buffer, uint32_t length,
+                       const std::vector<FskPacket> &packets)
+{
+    if (!m_recorder.isRecording())
+        return;
+    QString error;
+    if (!m_recorder.write(reinterpret_cast<const char *>(buffer), length, &error)) {
+        qWarning("%s", qUtf8Printable(error));
+        emit recordingFailed(error);
+        emit recordingSize(0);
+        return;
+    }
+    // The gatherer counts from the session's first sample, the recording's first.
+    annotatePackets(m_recorder, packets, 0, FSK_SDR_SAMPLE_RATE, FSK_SDR_SAMPLE_RATE,
+                    static_cast<unsigned>(dataRate));
+    emit recordingSize(m_recorder.bytesWritten());
+}
+
+void SDRWorker::stopRecording()
+{
+    m_recordRequested = false;
+    if (!m_recorder.isRecording())
+        return;
+    m_recorder.stop();
+    emit recordingSize(0);
 }

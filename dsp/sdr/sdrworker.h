@@ -7,6 +7,7 @@
 #include "satellitechanger.h"
 #include "sdrdevice.h"
 #include "sdrsharedcells.h"
+#include "sigmfrecorder.h"
 #include "transmissionmode.h"
 
 #include <QDateTime>
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct FskDemod;
 
@@ -43,6 +45,10 @@ signals:
                    const QString &packetUpperHexString);
     void cannotConnectToSDR();
     void SDRHasBeenDisconnected();
+    // The size of the recording being written; 0 when recording stops.
+    void recordingSize(qint64 bytes);
+    // Recording could not start or had to stop; reception goes on.
+    void recordingFailed(const QString &message);
 
 private:
     static void sampleCallback(unsigned char *buffer, uint32_t length, void *context);
@@ -53,6 +59,10 @@ private:
     // Ends the running state after a failure, unless a newer start has been requested since
     // (then the failure is that of a request nobody waits for); true when it ended it.
     bool stopUnlessRestarted();
+    void startRecording();
+    void record(const unsigned char *buffer, uint32_t length,
+                const std::vector<FskPacket> &packets);
+    void stopRecording();
 
     int32_t deviceIndex = -1;
     SdrSharedCells m_cells;
@@ -65,4 +75,7 @@ private:
     uint32_t baseFrequency = tarn1BaseFrequencyHz;
     FskDemod *demod = nullptr;
     FskPacketGatherer m_gatherer{TransmissionMode::syncFrameLength};
+    bool m_recordRequested = false; // recording starts with the first buffer
+    uint32_t m_tunedFrequency = 0;
+    SigmfRecorder m_recorder;
 };

@@ -23,6 +23,7 @@ GroupBox {
         settingsHolder.sdrppm = ppmSpin.value
         settingsHolder.sdradft = dopplerCorrection.checked
         settingsHolder.sdrdf = dopplerSpin.value
+        settingsHolder.sdrrec = recordSwitch.checked
     }
 
     function fail(title, text, logLine) {
@@ -46,6 +47,7 @@ GroupBox {
             ppmSpin.value = sdrGroup.withinRange(PPM, ppmSpin.to)
             dopplerSpin.value = sdrGroup.withinRange(DF, dopplerSpin.to)
             dopplerCorrection.checked = autoDFTrack
+            recordSwitch.checked = settingsHolder.sdrrec
         }
     }
 
@@ -66,6 +68,11 @@ GroupBox {
                           "The SDR has been disconnected.\nPlease verify that it is connected properly "
                           + "and is not used by any other process.",
                           "SDR error: The SDR was disconnected during operation.")
+        }
+        // Reception goes on without the recording.
+        function onRecordingFailed(message) {
+            logger.writeToLog("SDR error: " + message)
+            sdrGroup.page.showError("Error with SDR - Recording", message)
         }
         function onInvalidSdrDeviceIndex() {
             sdrGroup.fail("Invalid device",
@@ -98,6 +105,17 @@ GroupBox {
                                            offsetSpin.value, dopplerSpin.value,
                                            dopplerCorrection.checked)
                 }
+            }
+        }
+
+        Switch {
+            id: recordSwitch
+            objectName: "sdrRecordSwitch"
+            text: "Record"
+            enabled: !sdrSwitch.checked
+            onCheckedChanged: sdrThread.record = checked
+            HoverToolTip {
+                text: "Records each reception as SigMF in the folder \"recordings\""
             }
         }
 

@@ -22,6 +22,7 @@ GroupBox {
         settingsHolder.wsf = audioInWaterfall.scalingValue
         settingsHolder.wsc = audioInWaterfall.samplesToWait
         settingsHolder.sswos = showWaterfallBox.checked
+        settingsHolder.ssrec = recordSwitch.checked
     }
 
     function fail(logLine, title, text) {
@@ -43,6 +44,7 @@ GroupBox {
 
         function onLoadSoundcardSettings(showWaterfallOnStartup) {
             showWaterfallBox.checked = showWaterfallOnStartup
+            recordSwitch.checked = settingsHolder.ssrec
         }
         function onLoadWaterfallSettings(deviceName, adaptiveColoring, scalingFactor, sampleCount) {
             audioInWaterfall.selectDevice(deviceName)
@@ -63,6 +65,24 @@ GroupBox {
         }
         function onAudioDeviceFailed() {
             soundcardGroup.deviceFailed()
+        }
+    }
+
+    // Each time demodulation starts with "Record" on, or "Record" is switched on while
+    // demodulating, a new recording begins.
+    Binding {
+        target: soundCardDemodulator
+        property: "recording"
+        value: recordSwitch.checked && demodulateSwitch.checked
+    }
+
+    Connections {
+        target: soundCardDemodulator
+
+        // Demodulation goes on without the recording.
+        function onRecordingFailed(message) {
+            logger.writeToLog("Audio error: " + message)
+            soundcardGroup.page.showError("Error with sound card - Recording", message)
         }
     }
 
@@ -90,6 +110,14 @@ GroupBox {
                     audioInWaterfall.startDemodulation()
                 else
                     audioInWaterfall.stopDemodulation()
+            }
+        }
+        Switch {
+            id: recordSwitch
+            objectName: "soundcardRecordSwitch"
+            text: "Record"
+            HoverToolTip {
+                text: "Records the demodulated sound as SigMF in the folder \"recordings\""
             }
         }
         CheckBox {

@@ -296,6 +296,75 @@ private slots:
         QTRY_COMPARE(backend->record().closes.load(), backend->record().opens.load());
     }
 
+    // "Record" records each session the switch starts: the size grows in the footer, the
+    // recording is complete when the receiver stops; it can be changed only while stopped.
+    void recordSwitchRecordsEachSession()
+    {
+        SdrStation station(replayBackend(SdrReplayBackend::AtEnd::Idle));
+        station.waitForDevices(replayDevices.size());
+        QObject *footer = station.find("recordingLabel");
+        station.click("sdrRecordSwitch");
+        QVERIFY(station.sdrThread->record());
+        QVERIFY(!footer->property("visible").toBool());
+
+        station.set("sdrDeviceCombo", "currentIndex", 1);
+        station.click("sdrSwitch");
+        QVERIFY(!station.value("sdrRecordSwitch", "enabled").toBool());
+        QTRY_VERIFY(station.sdrThread->recordingBytes() >= 2 * 262144);
+        QVERIFY(footer->property("visible").toBool());
+        QVERIFY2(footer->property("text").toString().contains(
+                     QRegularExpression("^Recording: \\d+\\.\\d MB$")),
+                 qPrintable(footer->property("text").toString()));
+
+        station.click("sdrSwitch");
+        QTRY_COMPARE(station.sdrThread->recordingBytes(), 0);
+        QVERIFY(!footer->property("visible").toBool());
+        QVERIFY(station.value("sdrRecordSwitch", "enabled").toBool());
+        const QDir recordings(station.dir.filePath("recordings"));
+        const QStringList metas = recordings.entryList({"sdr_*.sigmf-meta"});
+        QCOMPARE(metas.size(), 1);
+        QVERIFY2(
+            metas.first().endsWith(QStringLiteral("_%1Hz.sigmf-meta").arg(tarnpBaseFrequencyHz)),
+            qPrintable(metas.first()));
+        QFile meta(recordings.filePath(metas.first()));
+        QVERIFY(meta.open(QIODevice::ReadOnly));
+        const QJsonObject global =
+            QJsonDocument::fromJson(meta.readAll()).object().value("global").toObject();
+        QCOMPARE(global.value("core:hw").toString(), replayDevices[1]);
+        QVERIFY(global.contains("core:sha512"));
+
+        // Off: the next session is not recorded.
+        station.click("sdrRecordSwitch");
+        QVERIFY(!station.sdrThread->record());
+        station.click("sdrSwitch");
+        QTRY_VERIFY(station.replay->record().buffers > 0);
+        station.click("sdrSwitch");
+        QCOMPARE(recordings.entryList({"sdr_*.sigmf-meta"}).size(), 1);
+    }
+
+    void recordFailureIsReportedAndReceptionGoesOn()
+    {
+        SdrStation station(replayBackend(SdrReplayBackend::AtEnd::Idle));
+        station.waitForDevices(replayDevices.size());
+        // A file where the folder of recordings would be.
+        QFile blocker(station.dir.filePath("recordings"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        station.click("sdrRecordSwitch");
+        station.set("sdrDeviceCombo", "currentIndex", 0);
+        station.click("sdrSwitch");
+        QTRY_VERIFY(station.dialog()->property("visible").toBool());
+        QCOMPARE(station.dialog()->property("title").toString(),
+                 QStringLiteral("Error with SDR - Recording"));
+        QCOMPARE(station.dialog()->property("text").toString(),
+                 QStringLiteral("Cannot make the folder recordings"));
+        QVERIFY(station.switchOn());
+        QVERIFY(station.sdrThread->reading());
+        QVERIFY(
+            station.logLines().filter(": SDR error: Cannot make the folder recordings").size() ==
+            1);
+    }
+
     void dopplerFieldIsManualOnlyWithoutCorrection()
     {
         SdrStation station(replayBackend(SdrReplayBackend::AtEnd::Idle));
@@ -312,18 +381,18 @@ private slots:
 
     void controlsFillFromTheSavedSettings_data()
     {
-        QTest::addColumn<QVariantList>("stored"); // offset, PPM, automatic DF, DF
+        QTest::addColumn<QVariantList>("stored"); // offset, PPM, automatic DF, DF, record
         QTest::addColumn<QVariantList>("shown");
-        QTest::newRow("upper limits")
-            << QVariantList{25000, 225, true, 25000} << QVariantList{25000, 225, true, 25000};
-        QTest::newRow("lower limits") << QVariantList{-25000, -225, false, -25000}
-                                      << QVariantList{-25000, -225, false, -25000};
+        QTest::newRow("upper limits") << QVariantList{25000, 225, true, 25000, true}
+                                      << QVariantList{25000, 225, true, 25000, true};
+        QTest::newRow("lower limits") << QVariantList{-25000, -225, false, -25000, false}
+                                      << QVariantList{-25000, -225, false, -25000, false};
         QTest::newRow("just beyond")
-            << QVariantList{25001, -226, true, -25001} << QVariantList{0, 0, true, 0};
-        QTest::newRow("far beyond")
-            << QVariantList{-90000, 1000, false, 2000000} << QVariantList{0, 0, false, 0};
-        QTest::newRow("within") << QVariantList{-1235, 17, false, 3005}
-                                << QVariantList{-1235, 17, false, 3005};
+            << QVariantList{25001, -226, true, -25001, true} << QVariantList{0, 0, true, 0, true};
+        QTest::newRow("far beyond") << QVariantList{-90000, 1000, false, 2000000, false}
+                                    << QVariantList{0, 0, false, 0, false};
+        QTest::newRow("within") << QVariantList{-1235, 17, false, 3005, true}
+                                << QVariantList{-1235, 17, false, 3005, true};
     }
 
     void controlsFillFromTheSavedSettings()
@@ -334,20 +403,24 @@ private slots:
                            {{"SDR/offset", stored[0]},
                             {"SDR/PPM", stored[1]},
                             {"SDR/automaticDFTracking", stored[2]},
-                            {"SDR/DF", stored[3]}});
+                            {"SDR/DF", stored[3]},
+                            {"SDR/record", stored[4]}});
         QCOMPARE(station.value("sdrOffsetSpin", "value").toInt(), shown[0].toInt());
         QCOMPARE(station.value("sdrPpmSpin", "value").toInt(), shown[1].toInt());
         QCOMPARE(station.value("sdrDopplerCorrection", "checked").toBool(), shown[2].toBool());
         QCOMPARE(station.value("sdrDopplerSpin", "value").toInt(), shown[3].toInt());
+        QCOMPARE(station.value("sdrRecordSwitch", "checked").toBool(), shown[4].toBool());
+        QCOMPARE(station.sdrThread->record(), shown[4].toBool());
     }
 
-    void savingStoresTheFourValuesAndLoadingRestoresThem()
+    void savingStoresTheValuesAndLoadingRestoresThem()
     {
         SdrStation station(replayBackend(SdrReplayBackend::AtEnd::Idle));
         station.set("sdrOffsetSpin", "value", -1235);
         station.set("sdrPpmSpin", "value", 17);
         station.set("sdrDopplerCorrection", "checked", true);
         station.set("sdrDopplerSpin", "value", 3005);
+        station.set("sdrRecordSwitch", "checked", true);
         QObject *page = station.window->findChild<QObject *>("settingsPage");
         QVariant saved;
         QMetaObject::invokeMethod(page, "saveSettings", Q_RETURN_ARG(QVariant, saved));
@@ -358,12 +431,14 @@ private slots:
             QCOMPARE(store.value("SDR/PPM").toInt(), 17);
             QCOMPARE(store.value("SDR/automaticDFTracking").toBool(), true);
             QCOMPARE(store.value("SDR/DF").toInt(), 3005);
+            QCOMPARE(store.value("SDR/record").toBool(), true);
         }
 
         station.set("sdrOffsetSpin", "value", 0);
         station.set("sdrPpmSpin", "value", 0);
         station.set("sdrDopplerCorrection", "checked", false);
         station.set("sdrDopplerSpin", "value", 0);
+        station.set("sdrRecordSwitch", "checked", false);
         QObject *handler = qvariant_cast<QObject *>(
             station.graph->engine().rootContext()->contextProperty("settingsHandler"));
         QMetaObject::invokeMethod(handler, "loadSettings", Q_ARG(bool, true));
@@ -371,6 +446,7 @@ private slots:
         QCOMPARE(station.value("sdrPpmSpin", "value").toInt(), 17);
         QVERIFY(station.value("sdrDopplerCorrection", "checked").toBool());
         QCOMPARE(station.value("sdrDopplerSpin", "value").toInt(), 3005);
+        QVERIFY(station.value("sdrRecordSwitch", "checked").toBool());
     }
 };
 

@@ -1,17 +1,18 @@
 // The waterfall panel and the "Soundcard" settings group in the program's window: the panel's
 // place and visibility, its controls acting on the waterfall item, the demodulation switch, the
-// reports of a failing sound card and the saved choices. Capture that must really run uses a
-// private PulseAudio server.
+// reports of a failing sound card, recording and the saved choices. Capture that must really run
+// uses a private PulseAudio server.
 
+#include "audioindemodulatorthread.h"
 #include "decoderframes.h"
 #include "devicediscovery.h"
 #include "fsktransmitter.h"
-#include "txfiles.h"
 #include "logger.h"
 #include "messageproxy.h"
 #include "packettablemodel.h"
 #include "pulseaudioserver.h"
 #include "stationwindow.h"
+#include "txfiles.h"
 #include "waterfallitem.h"
 
 #include <QApplication>
@@ -341,6 +342,42 @@ private slots:
         QCOMPARE(table->index(0, 0).data(decoded).toString(), DownlinkFrames::hex(beacon));
     }
 
+    // "Record" records while the sound card is demodulated: a recording per start, its size in the
+    // footer while it grows, complete when demodulation stops.
+    void recordSwitchRecordsWhileDemodulating()
+    {
+        if (!pulse->problem().isEmpty())
+            QSKIP(qPrintable("no sound server: " + pulse->problem()));
+        // The null sink's monitor: silence, as from a receiver without signal.
+        Station station({{"Waterfall/deviceName", QStringLiteral("vsink.monitor")}});
+        auto *demodulator = station.contextObject<AudioInDemodulatorThread>("soundCardDemodulator");
+        QObject *record = station.find("soundcardRecordSwitch");
+        QObject *footer = station.find("recordingLabel");
+        record->setProperty("checked", true);
+        QVERIFY(!demodulator->recording()); // not demodulating yet
+        QVERIFY(!footer->property("visible").toBool());
+
+        station.click("demodulateSoundcardSwitch");
+        QVERIFY(waterfall(station)->isStarted());
+        QVERIFY(demodulator->recording());
+        QTRY_VERIFY_WITH_TIMEOUT(demodulator->recordingBytes() > 0, 10000);
+        QTRY_VERIFY(footer->property("visible").toBool());
+        QVERIFY2(footer->property("text").toString().startsWith("Recording: 0."),
+                 qPrintable(footer->property("text").toString()));
+
+        station.click("demodulateSoundcardSwitch");
+        QVERIFY(!demodulator->recording());
+        QTRY_COMPARE(demodulator->recordingBytes(), 0);
+        QVERIFY(!footer->property("visible").toBool());
+        const QDir recordings(station.dir.filePath("recordings"));
+        const QStringList metas = recordings.entryList({"soundcard_*.sigmf-meta"});
+        QCOMPARE(metas.size(), 1);
+        QTRY_VERIFY(QFile(recordings.filePath(metas.first())).size() > 0);
+        QFile meta(recordings.filePath(metas.first()));
+        QVERIFY(meta.open(QIODevice::ReadOnly));
+        QVERIFY(meta.readAll().contains("\"core:sha512\""));
+    }
+
     void clearingShowWaterfallStopsThePlot()
     {
         if (!pulse->problem().isEmpty())
@@ -389,14 +426,16 @@ private slots:
                                   {"Waterfall/adaptiveColoring", false},
                                   {"Waterfall/scalingFactor", 250},
                                   {"Waterfall/sampleCount", 2048},
-                                  {"Soundcard/showWaterfallOnStartup", false}};
+                                  {"Soundcard/showWaterfallOnStartup", false},
+                                  {"Soundcard/record", true}};
         QTest::newRow("as saved") << two << choices << choices << false;
         QTest::newRow("defaults") << two << QVariantMap()
                                   << QVariantMap{{"Waterfall/deviceName", "First input"},
                                                  {"Waterfall/adaptiveColoring", true},
                                                  {"Waterfall/scalingFactor", 100},
                                                  {"Waterfall/sampleCount", 4096},
-                                                 {"Soundcard/showWaterfallOnStartup", true}}
+                                                 {"Soundcard/showWaterfallOnStartup", true},
+                                                 {"Soundcard/record", false}}
                                   << true;
         QTest::newRow("outside the choices")
             << two

@@ -50,6 +50,18 @@ inline QList<QJsonObject> jsonRows(const QByteArray &out)
     return rows;
 }
 
+// The rows as replays of one recording must give them alike: a sync frame's row carries the time it
+// was decoded, not received, so its timestamp is left out.
+inline QList<QJsonObject> receivedRows(const QByteArray &out)
+{
+    QList<QJsonObject> rows = jsonRows(out);
+    for (QJsonObject &row : rows) {
+        if (row.value(QStringLiteral("type")).toString() == QLatin1String("TX Sync"))
+            row.remove(QStringLiteral("timestamp"));
+    }
+    return rows;
+}
+
 // The non-empty lines of a text file; none when it cannot be read.
 inline QStringList fileLines(const QString &path)
 {

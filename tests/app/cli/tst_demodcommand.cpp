@@ -4,6 +4,7 @@
 #include "clirun.h"
 #include "decoderframes.h"
 #include "fsktransmitter.h"
+#include "iqpassrecording.h"
 #include "queuefiles.h"
 #include "txfiles.h"
 
@@ -17,37 +18,6 @@ CliRun runDemod(const QStringList &arguments)
 {
     return runCli(QStringLiteral("demod"), arguments);
 }
-
-// One telemetry packet, coded at a data rate after its sync frame, 1500 Hz off, with noise.
-struct Recording
-{
-    TxPlan plan;
-    QByteArray packet = DownlinkFrames::packet(3, 128, 42);
-    TxSignal signal;
-
-    explicit Recording(const char *mode = "ra128", int dataRate = 12500, double syncGap = 0.6)
-    {
-        TxSettings settings;
-        settings.ebN0Db = 12;
-        settings.offsetHz = 1500;
-        settings.dopplerHzPerSecond = 5;
-        settings.syncGapSeconds = syncGap;
-        std::string error;
-        plan = txPlan({{txModeByName(mode), dataRate, toVector(packet)}}, settings, &error);
-        signal = txRender(plan, settings);
-    }
-
-    bool write(const QString &path, const QString &format) const
-    {
-        std::string error;
-        if (format == QLatin1String("cf32")) {
-            const std::vector<float> v = txIqF32Samples(signal);
-            return txWriteRaw(path.toStdString(), v.data(), v.size() * sizeof(float), &error);
-        }
-        const std::vector<uint8_t> v = txIqU8Samples(signal);
-        return txWriteRaw(path.toStdString(), v.data(), v.size(), &error);
-    }
-};
 
 // One sync frame (announcing an AO-40 short frame at 1250 bit/s) as the sound card hears it.
 struct SyncFrameSound
@@ -148,7 +118,7 @@ private slots:
     {
         QFETCH(QString, format);
         QTemporaryDir folder;
-        const Recording recording;
+        const IqPassRecording recording;
         const QString path = folder.filePath(QStringLiteral("pass.") + format);
         QVERIFY(recording.write(path, format));
 
@@ -165,8 +135,7 @@ private slots:
         QCOMPARE(rows[1].value("source").toString(), QStringLiteral("SDR 12500 BPS"));
         QCOMPARE(rows[1].value("decoded").toString(), hex(recording.packet));
         // Stamped with the time its last bit was received in the pass (well inside a second).
-        const TxBurst &coded = recording.plan.bursts[1];
-        const double frameEnd = coded.endSeconds() - double(TX_TAIL_BITS) / coded.dataRate;
+        const double frameEnd = recording.packetReceivedSeconds();
         const QDateTime start(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
         QCOMPARE(rows[1].value("timestamp").toString(),
                  start.addMSecs(qRound64(frameEnd * 1000)).toString(Qt::ISODate));
@@ -195,7 +164,7 @@ private slots:
         QFETCH(int, dataRate);
         QTemporaryDir folder;
         // The coded frame starts just after the buffer in which the sync frame ends.
-        const Recording recording("ao40short", dataRate, 0.3);
+        const IqPassRecording recording("ao40short", dataRate, 0.3);
         const QString path = folder.filePath(QStringLiteral("pass.cu8"));
         QVERIFY(recording.write(path, QStringLiteral("cu8")));
 
@@ -309,7 +278,7 @@ private slots:
             QCOMPARE(row.value("decoded").toString(), hex(packets[i]));
             // The timestamps have whole seconds: the frame must not end right at one.
             const TxBurst &coded = plan.bursts[size_t(2 * i + 1)];
-            const double frameEnd = coded.endSeconds() - double(TX_TAIL_BITS) / coded.dataRate;
+            const double frameEnd = IqPassRecording::frameEndSeconds(coded);
             const double fraction = frameEnd - std::floor(frameEnd);
             QVERIFY(fraction > 0.02 && fraction < 0.98);
             QCOMPARE(row.value("timestamp").toString(),
@@ -343,7 +312,7 @@ private slots:
         QCOMPARE(rowSummaries(run.out), QStringList{sound.row()});
         // The packets file holds the frame's reception time.
         const TxBurst &burst = sound.plan.bursts[0];
-        const double frameEnd = burst.endSeconds() - double(TX_TAIL_BITS) / burst.dataRate;
+        const double frameEnd = IqPassRecording::frameEndSeconds(burst);
         const QDateTime received =
             written.addMSecs(qRound64((frameEnd - sound.samples.size() / 44100.0) * 1000));
         QFile packetsFile(folder.filePath(QStringLiteral("logs/startup_packets.txt")));

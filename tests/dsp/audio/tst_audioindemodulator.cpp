@@ -1,16 +1,19 @@
 // The sound card's demodulator on recordings made by the test transmitter: alone, fed in blocks
 // of any size, and in its thread wired to the real packet decoder, whose packet lengths reach it
-// between blocks.
+// between blocks; and recording what it demodulates as SigMF.
 
 #include "audioindemodulator.h"
 #include "audioindemodulatorthread.h"
+#include "clirun.h"
 #include "decoderchain.h"
+#include "decoderframes.h"
 #include "fec_test_random.h"
 #include "fsktransmitter.h"
 #include "messagecapture.h"
 #include "packetdecoder.h"
 #include "replaysettling.h"
 #include "satellitechanger.h"
+#include "txfiles.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -329,6 +332,72 @@ private slots:
         QVERIFY(station->receiver->isRunning());
         station->receiver.reset();
         QVERIFY(demodulator.isNull());
+    }
+
+    // The blocks handed over while recording is on, as 16-bit samples at 44100 Hz with one
+    // annotation per packet; the recording replays through `tarngnd-cli demod` to the same rows as
+    // the sound itself.
+    void recordsWhatItDemodulates()
+    {
+        Station station;
+        QVERIFY(QDir::setCurrent(station.folder.path()));
+        TxSettings settings;
+        settings.ebN0Db = 12;
+        settings.syncGapSeconds = 1.1;
+        // A beacon the decoder makes a row of.
+        const Recording pass =
+            transmit({{txModeByName("ao40short"), 1250,
+                       DownlinkFrames::toVector(DownlinkFrames::packet(4, 128, 31))}},
+                     settings);
+        QSignalSpy sizes(station.receiver.get(), &AudioInDemodulatorThread::recordingBytesChanged);
+        station.receiver->setRecording(true);
+        station.play(pass.samples);
+        station.receiver->setRecording(false);
+        QTRY_COMPARE(station.receiver->recordingBytes(), 0);
+        QVERIFY(sizes.count() >= 2);
+        QCOMPARE(station.packets->hexes.size(), 2);
+
+        const QStringList metas =
+            QDir(QStringLiteral("recordings")).entryList({QStringLiteral("*.sigmf-meta")});
+        QCOMPARE(metas, QStringList{QStringLiteral("soundcard_20260301_120000.sigmf-meta")});
+        const QString meta = QDir(QStringLiteral("recordings")).absoluteFilePath(metas.first());
+        QFile data(meta.left(meta.size() - 4) + QStringLiteral("data"));
+        QVERIFY(data.open(QIODevice::ReadOnly));
+        const QByteArray bytes = data.readAll();
+        QCOMPARE(bytes.size(), int(pass.samples.size() * 2));
+        for (size_t i = 0; i < pass.samples.size(); i += 997)
+            QCOMPARE(qFromLittleEndian<qint16>(bytes.constData() + 2 * i), pass.samples[i]);
+        QFile metaFile(meta);
+        QVERIFY(metaFile.open(QIODevice::ReadOnly));
+        const QJsonObject root = QJsonDocument::fromJson(metaFile.readAll()).object();
+        QCOMPARE(root.value("global").toObject().value("core:datatype").toString(),
+                 QStringLiteral("ri16_le"));
+        QCOMPARE(root.value("global").toObject().value("core:sample_rate").toDouble(), 44100.0);
+        const QJsonArray annotations = root.value("annotations").toArray();
+        QCOMPARE(annotations.size(), 2);
+        const QStringList labels = {"TX Sync at 1250 bit/s", "AO40Short at 1250 bit/s"};
+        for (int i = 0; i < 2; i++) {
+            const QJsonObject a = annotations[i].toObject();
+            QCOMPARE(a.value("core:label").toString(), labels[i]);
+            const double end =
+                a.value("core:sample_start").toDouble() + a.value("core:sample_count").toDouble();
+            QVERIFY2(std::abs(passStart.msecsTo(station.packets->times[i]) - end * 1000 / 44100) <
+                         2,
+                     qPrintable(QString::number(end)));
+        }
+
+        const QString original = station.folder.filePath(QStringLiteral("pass.wav"));
+        std::string error;
+        QVERIFY(txWriteWav(original.toStdString(), pass.samples, &error));
+        const QStringList common = {"--satellite", "tarn1", "--workdir", station.folder.path()};
+        const CliRun fromSound = runCli(
+            QStringLiteral("demod"),
+            QStringList{"--wav", original, "--start", passStart.toString(Qt::ISODate)} + common);
+        const CliRun fromRecording = runCli(QStringLiteral("demod"), QStringList{meta} + common);
+        QCOMPARE(fromSound.exitCode, 0);
+        QCOMPARE(fromRecording.exitCode, 0);
+        QCOMPARE(jsonRows(fromSound.out).size(), 2);
+        QCOMPARE(receivedRows(fromRecording.out), receivedRows(fromSound.out));
     }
 };
 

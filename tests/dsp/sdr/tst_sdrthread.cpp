@@ -1,11 +1,14 @@
 // The RTL-SDR receiver through its real threads, with recordings played through the library's
 // callback: packets at every data rate through the real packet decoder, the rules for taking a
-// new data rate and Doppler correction at buffer boundaries, stopping and the unplugged dongle.
+// new data rate and Doppler correction at buffer boundaries, stopping and the unplugged dongle,
+// and recording a session as SigMF.
 
+#include "clirun.h"
 #include "decoderchain.h"
 #include "downlinkcheck.h"
 #include "fec_test_random.h"
 #include "fsktransmitter.h"
+#include "iqpassrecording.h"
 #include "messagecapture.h"
 #include "packetdecoder.h"
 #include "replaysettling.h"
@@ -438,6 +441,101 @@ private slots:
         QTRY_COMPARE(frames.count(), 2);
         QCOMPARE(frames[1].at(2).toString(), hexOf(t.plan.bursts[1].frame));
         QCOMPARE(station.backend->record().opens.load(), 1);
+    }
+
+    // A session recorded while a pass is replayed: the dongle's bytes as they came, the metadata
+    // (tuned frequency, first sample's time, one annotation per packet, the data's SHA-512), and
+    // the recording replays through `tarngnd-cli demod` to the same rows as the pass itself.
+    void recordsASessionThatReplaysToTheSamePackets()
+    {
+        const IqPassRecording pass;
+        const std::vector<uint8_t> bytes = txIqU8Samples(pass.signal);
+        const QByteArray iq(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+        Station station(iq, SdrReplayBackend::AtEnd::Finish);
+        QVERIFY(QDir::setCurrent(station.folder.path()));
+        station.settle();
+        QSignalSpy frames(station.receiver.get(), &SDRThread::decodablePacketReceivedSignal);
+        QSignalSpy sizes(station.receiver.get(), &SDRThread::recordingBytesChanged);
+        station.receiver->setRecord(true);
+        // Tuned 1500 Hz below the satellite: its signal lies 1500 Hz above the centre.
+        station.receiver->startReading(0, 0, -1500, 1500.0f, false);
+        QTRY_VERIFY(station.finished);
+        QTRY_COMPARE(station.receiver->recordingBytes(), 0);
+        QVERIFY(sizes.count() >= 2); // the size grew while writing, then went back to 0
+        station.receiver->stopReading();
+
+        const QStringList metas =
+            QDir(QStringLiteral("recordings")).entryList({QStringLiteral("*.sigmf-meta")});
+        QCOMPARE(metas.size(), 1);
+        const QString meta = QDir(QStringLiteral("recordings")).absoluteFilePath(metas.first());
+        QFile data(meta.left(meta.size() - 4) + QStringLiteral("data"));
+        QVERIFY(data.open(QIODevice::ReadOnly));
+        QCOMPARE(data.readAll(), iq);
+        QFile metaFile(meta);
+        QVERIFY(metaFile.open(QIODevice::ReadOnly));
+        const QJsonObject root = QJsonDocument::fromJson(metaFile.readAll()).object();
+        const QJsonObject global = root.value("global").toObject();
+        QCOMPARE(global.value("core:datatype").toString(), QStringLiteral("cu8"));
+        QCOMPARE(global.value("core:sample_rate").toDouble(), 250000.0);
+        QCOMPARE(global.value("core:hw").toString(), QStringLiteral("Replay dongle 0"));
+        QCOMPARE(
+            global.value("core:sha512").toString(),
+            QString::fromLatin1(QCryptographicHash::hash(iq, QCryptographicHash::Sha512).toHex()));
+        const QJsonObject capture = root.value("captures").toArray().first().toObject();
+        QCOMPARE(capture.value("core:frequency").toDouble(), double(tarn1BaseFrequencyHz - 1500));
+        QCOMPARE(
+            QDateTime::fromString(capture.value("core:datetime").toString(), Qt::ISODateWithMs),
+            passStart);
+        // One annotation per packet, ending where the packet ended.
+        const QJsonArray annotations = root.value("annotations").toArray();
+        QCOMPARE(annotations.size(), frames.count());
+        QCOMPARE(frames.count(), 2);
+        const QStringList labels = {"TX Sync at 1250 bit/s", "RA128 at 12500 bit/s"};
+        for (int i = 0; i < annotations.size(); i++) {
+            const QJsonObject a = annotations[i].toObject();
+            QCOMPARE(a.value("core:label").toString(), labels[i]);
+            const qint64 end = qint64(a.value("core:sample_start").toDouble()) +
+                               qint64(a.value("core:sample_count").toDouble());
+            QCOMPARE(passStart.addMSecs(end * 1000 / 250000), frames[i].at(0).toDateTime());
+        }
+
+        const QString original = station.folder.filePath(QStringLiteral("pass.cu8"));
+        QVERIFY(pass.write(original, QStringLiteral("cu8")));
+        const QStringList common = {"--satellite", "tarn1", "--workdir", station.folder.path()};
+        const CliRun fromPass =
+            runCli(QStringLiteral("demod"), QStringList{"--iq", original, "--df", "1500", "--start",
+                                                        passStart.toString(Qt::ISODate)} +
+                                                common);
+        const CliRun fromRecording =
+            runCli(QStringLiteral("demod"), QStringList{meta, "--df", "auto"} + common);
+        QCOMPARE(fromPass.exitCode, 0);
+        QCOMPARE(fromRecording.exitCode, 0);
+        QCOMPARE(jsonRows(fromPass.out).size(), 2);
+        QCOMPARE(receivedRows(fromRecording.out), receivedRows(fromPass.out));
+    }
+
+    // A recording that cannot be written is reported; reception goes on.
+    void recordingThatCannotStartIsReported()
+    {
+        const IqPassRecording pass;
+        const std::vector<uint8_t> bytes = txIqU8Samples(pass.signal);
+        Station station(QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())),
+                        SdrReplayBackend::AtEnd::Finish);
+        QVERIFY(QDir::setCurrent(station.folder.path()));
+        // A file where the folder of recordings would be.
+        QFile blocker(QStringLiteral("recordings"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        station.settle();
+        QSignalSpy failures(station.receiver.get(), &SDRThread::recordingFailed);
+        QSignalSpy frames(station.receiver.get(), &SDRThread::decodablePacketReceivedSignal);
+        station.receiver->setRecord(true);
+        station.receiver->startReading(0, 0, 0, 1500.0f, false);
+        QTRY_VERIFY(station.finished);
+        QTRY_COMPARE(failures.count(), 1);
+        QCOMPARE(failures[0].at(0).toString(), QStringLiteral("Cannot make the folder recordings"));
+        QTRY_COMPARE(frames.count(), 2);
+        QCOMPARE(station.receiver->recordingBytes(), 0);
     }
 };
 
