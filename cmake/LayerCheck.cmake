@@ -1,7 +1,7 @@
 # The include rule: a file may include headers of its own library and of the libraries that
 # library links, nothing above it. The link graph is the one CMake already has; check_layers.py
 # reads it from layers.txt and fails the build when a file includes a header of a library it does
-# not depend on, or when a library below app/ links one of app/ other than the frame.
+# not depend on, or when a library below app/ links one of app/.
 
 function(tarn_collect_targets directory out)
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)

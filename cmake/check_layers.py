@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Fails when a file includes a header of a library its own library does not link.
+"""Fails when a file includes a header of a library its own library does not link, or when a
+library outside app/ links one of app/ (the programs and their wiring sit on top).
 
 layers.txt has one line per library or program: name|type|folder|sources|links (lists comma
 separated). A header belongs to the target that lists it (or a source of the same stem); other
@@ -67,14 +68,16 @@ def main(source_dir, layers_path):
     targets = read_targets(layers_path)
     owners, by_basename = header_owners(targets)
     problems = []
-    frame = 'tarn_frame'
     app_folder = os.path.join(source_dir, 'app')
+
+    def inside_app(target):
+        return target['folder'] == app_folder or target['folder'].startswith(app_folder + os.sep)
+
     for name, target in targets.items():
-        inside_app = target['folder'] == app_folder or target['folder'].startswith(app_folder + os.sep)
-        if not inside_app and target['kind'] != 'EXECUTABLE':
+        if not inside_app(target) and target['kind'] != 'EXECUTABLE':
             for link in target['links']:
-                if link in targets and link != frame and targets[link]['folder'].startswith(app_folder):
-                    problems.append(f'{name} links {link}: below app/ only the frame may be used')
+                if link in targets and inside_app(targets[link]):
+                    problems.append(f'{name} links {link}: nothing below app/ may use the programs')
         allowed = closure(targets, name)
         for path in files_of(targets, name, owners):
             with open(path, encoding='utf-8') as text:
