@@ -14,7 +14,7 @@
 #include "sdrreplaybackend.h"
 #include "sdrthread.h"
 #include "sdrworker.h"
-#include "wavfile.h"
+#include "soundcardwav.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -117,29 +117,6 @@ int play(const WorkFolders &folders, const DemodOptions &options, const Player &
     return packets;
 }
 
-// The sound card's own WAV layout, read whole (--wav).
-QString prepareWav(const QString &path, std::vector<std::int16_t> *sound, Replay *replay)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    QString error;
-    if (!readSoundCardWav(file.readAll(), sound, &error))
-        return error;
-    replay->iq = false;
-    replay->recordingRate = soundSampleRate;
-    replay->frames = static_cast<qint64>(sound->size());
-    auto at = std::make_shared<qint64>(0);
-    replay->soundSource = [sound, at](std::int16_t *samples, qint64 count) {
-        const qint64 n = std::min<qint64>(count, static_cast<qint64>(sound->size()) - *at);
-        std::copy_n(sound->begin() + *at, n, samples);
-        *at += n;
-        return n;
-    };
-    replay->recordingFrames = [at] { return *at; };
-    return {};
-}
-
 // Tells on standard error what the recording is and where its frequency and time come from.
 void describe(const RecordingInfo &info)
 {
@@ -183,17 +160,22 @@ QString frequencyCorrection(const DemodOptions &options, const RecordingInfo &in
     return {};
 }
 
-// Opens any other recording for streaming (FILE, --iq).
+// Opens the recording for streaming. The sound card's own layout (--wav) is checked first and
+// needs no description.
 QString prepareRecording(const DemodOptions &options, std::unique_ptr<RecordingFeed> *feed,
                          Replay *replay)
 {
-    QString error;
+    const bool soundCardWav = options.form == DemodOptions::Form::Wav;
+    QString error = soundCardWav ? soundCardWavProblem(options.input) : QString();
+    if (!error.isEmpty())
+        return error;
     OpenedRecording recording =
         openRecording(options.input, RecordingHints{options.format, options.rate}, &error);
     if (!recording.reader)
         return error;
     const RecordingInfo info = recording.info;
-    describe(info);
+    if (!soundCardWav)
+        describe(info);
     error = frequencyCorrection(options, info, &replay->df);
     if (!error.isEmpty())
         return error;
@@ -254,11 +236,8 @@ int runDemodCommand(const QStringList &arguments)
 
     // The input is named relative to the folder the tool was started in.
     Replay replay;
-    std::vector<std::int16_t> wavSound;
     std::unique_ptr<RecordingFeed> feed;
-    const QString error = options.form == DemodOptions::Form::Wav
-                              ? prepareWav(options.input, &wavSound, &replay)
-                              : prepareRecording(options, &feed, &replay);
+    const QString error = prepareRecording(options, &feed, &replay);
     if (!error.isEmpty())
         return reportUnreadableInput("demod", options.input, error);
     if (options.start.isValid())

@@ -1,5 +1,7 @@
 #include "sndfilereader.h"
 
+#include "riffchunks.h"
+
 #include <QDebug>
 #include <QFile>
 
@@ -10,14 +12,6 @@
 #include <vector>
 
 namespace {
-
-quint32 le32(const char *p)
-{
-    quint32 value = 0;
-    for (int i = 3; i >= 0; i--)
-        value = value << 8 | static_cast<quint8>(p[i]);
-    return value;
-}
 
 // The file as libsndfile reads it, with the size of an unclosed WAV file's data chunk replaced by
 // what the file holds.
@@ -33,24 +27,12 @@ public:
     // with 0, the size read is what the file holds after the chunk's header.
     std::optional<quint32> unclosedDataSize()
     {
-        std::array<char, 12> header{};
-        if (m_file.read(header.data(), 12) != 12 || std::memcmp(header.data(), "RIFF", 4) != 0 ||
-            std::memcmp(header.data() + 8, "WAVE", 4) != 0)
+        const std::optional<RiffChunk> data = findRiffChunk(m_file, "data");
+        if (!data || (data->declaredSize != 0 && data->declaredSize != 0xFFFFFFFFu))
             return std::nullopt;
-        qint64 at = 12;
-        std::array<char, 8> chunk{};
-        while (m_file.seek(at) && m_file.read(chunk.data(), 8) == 8) {
-            const quint32 size = le32(chunk.data() + 4);
-            if (std::memcmp(chunk.data(), "data", 4) == 0) {
-                if (size != 0 && size != 0xFFFFFFFFu)
-                    return std::nullopt;
-                if (size == 0)
-                    patchSize(at + 4, m_file.size() - at - 8);
-                return size;
-            }
-            at += 8 + size + (size & 1);
-        }
-        return std::nullopt;
+        if (data->declaredSize == 0)
+            patchSize(data->headerAt + 4, m_file.size() - data->headerAt - 8);
+        return data->declaredSize;
     }
 
     static SF_VIRTUAL_IO io()
@@ -113,17 +95,14 @@ void readAuxiChunk(SNDFILE *file, RecordingInfo *info)
     chunk.data = body.data();
     if (sf_get_chunk_data(iterator, &chunk) != SF_ERR_NO_ERROR)
         return;
-    const auto word = [&body](int index) {
-        return static_cast<int>(static_cast<quint8>(body[size_t(2 * index)]) |
-                                static_cast<quint8>(body[size_t(2 * index + 1)]) << 8);
-    };
+    const auto word = [&body](int index) { return int(riffLe16(body.data() + 2 * index)); };
     const QDateTime start(QDate(word(0), word(1), word(3)),
                           QTime(word(4), word(5), word(6), word(7)), Qt::UTC);
     if (start.isValid()) {
         info->start = start;
         info->startSource = QStringLiteral("the auxi chunk");
     }
-    const quint32 frequency = le32(body.data() + 32);
+    const quint32 frequency = riffLe32(body.data() + 32);
     if (frequency > 0) {
         info->centreFrequencyHz = frequency;
         info->frequencySource = QStringLiteral("the auxi chunk");
