@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config python3
+  build-essential cmake ninja-build pkg-config python3 lld
   qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev qtmultimedia5-dev
   libqt5serialport5-dev libqt5charts5-dev qtdeclarative5-dev-tools
   libfftw3-dev librtlsdr-dev libusb-1.0-0-dev libudev-dev
