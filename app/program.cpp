@@ -38,6 +38,11 @@ int runProgram(int argc, char *argv[], const WindowLoadedHook &windowLoaded)
     }
 
     const WorkFolders folders = prepareWorkFolders();
+    // The window is tables, text and a waterfall: Qt Quick's software renderer draws it in a
+    // fraction of the start-up time and memory an OpenGL context takes (without a graphics card
+    // that is an LLVM-based rasteriser of some 60 MB). QT_QUICK_BACKEND still chooses another.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     QApplication application(argc, argv);
     application.setWindowIcon(QIcon(QStringLiteral(":/images/tarn_art_notext_black.png")));
     Logger::instance().setLogDir(folders.logs);
