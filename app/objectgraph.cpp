@@ -34,8 +34,11 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTimer>
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -60,7 +63,8 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
                          std::shared_ptr<SdrBackend> sdrBackend)
     : m_folders(folders)
 {
-    m_deviceDiscovery = std::make_unique<DeviceDiscovery>();
+    m_deviceDiscovery = std::make_unique<DeviceDiscovery>(
+        DeviceDiscovery::systemSources(), nullptr, DeviceDiscovery::AudioListing::WhenAsked);
     m_eventFilter = std::make_unique<EventFilter>(m_deviceDiscovery.get());
     QCoreApplication::instance()->installNativeEventFilter(m_eventFilter.get());
 
@@ -178,7 +182,25 @@ bool ObjectGraph::loadUserInterface()
         return false;
     }
     feedSoundCardDemodulator();
+    listAudioInputsOnceShown();
     return true;
+}
+
+void ObjectGraph::listAudioInputsOnceShown()
+{
+    auto pending = std::make_shared<bool>(true);
+    auto firstFrame = std::make_shared<QMetaObject::Connection>();
+    const auto list = [discovery = m_deviceDiscovery.get(), pending, firstFrame] {
+        if (!std::exchange(*pending, false))
+            return;
+        QObject::disconnect(*firstFrame);
+        discovery->updateAudioDevices();
+    };
+    if (auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first()))
+        *firstFrame = QObject::connect(window, &QQuickWindow::frameSwapped,
+                                       m_deviceDiscovery.get(), list, Qt::QueuedConnection);
+    // A window that is never drawn (minimised at start, say) still gets its inputs.
+    QTimer::singleShot(audioListingDelayMs, m_deviceDiscovery.get(), list);
 }
 
 void ObjectGraph::feedSoundCardDemodulator()

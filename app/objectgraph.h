@@ -48,14 +48,17 @@ public:
     ObjectGraph &operator=(const ObjectGraph &) = delete;
 
     // Loads "qrc:/main.qml"; false (with a warning) when it yields no root object. Then connects
-    // the waterfall's sampler to the sound card's demodulator thread.
+    // the waterfall's sampler to the sound card's demodulator thread, and lists the audio inputs
+    // once the window's first frame is out (at the latest audioListingDelayMs after loading).
     bool loadUserInterface();
+    static constexpr int audioListingDelayMs = 1000;
 
     QQmlApplicationEngine &engine() { return *m_engine; }
 
 private:
     void publishObjects();
     void feedSoundCardDemodulator();
+    void listAudioInputsOnceShown();
 
     WorkFolders m_folders;
     std::unique_ptr<DeviceDiscovery> m_deviceDiscovery;

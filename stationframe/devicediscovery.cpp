@@ -42,10 +42,11 @@ DeviceDiscovery::Sources DeviceDiscovery::systemSources()
 
 DeviceDiscovery::DeviceDiscovery(QObject *parent) : DeviceDiscovery(systemSources(), parent) {}
 
-DeviceDiscovery::DeviceDiscovery(Sources sources, QObject *parent)
+DeviceDiscovery::DeviceDiscovery(Sources sources, QObject *parent, AudioListing audioListing)
     : QObject(parent), m_sources(std::move(sources))
 {
-    updateAudioDevices();
+    if (audioListing == AudioListing::AtConstruction)
+        updateAudioDevices();
     updateSerialPorts();
 }
 

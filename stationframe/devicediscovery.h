@@ -26,8 +26,14 @@ public:
     };
     static Sources systemSources();
 
+    // When the audio inputs are first read. Reading them can take a good part of the program's
+    // start-up (the sound system opens every device to describe it), so the window reads them
+    // once it is shown.
+    enum class AudioListing { AtConstruction, WhenAsked };
+
     explicit DeviceDiscovery(QObject *parent = nullptr);
-    DeviceDiscovery(Sources sources, QObject *parent);
+    DeviceDiscovery(Sources sources, QObject *parent,
+                    AudioListing audioListing = AudioListing::AtConstruction);
 
     QStringListModel *audioDevices() { return &m_audioDevices; }
     int audioDeviceCount() const { return m_audioDevices.rowCount(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devicediscovery.h"
 #include "objectgraph.h"
 #include "packetdecoder.h"
 #include "packettablemodel.h"
@@ -61,12 +62,18 @@ struct Station
         QObject::connect(contextObject<PacketDecoder>("packetDecoder"),
                          &PacketDecoder::newPacketLength, &decoderListener,
                          [this](uint length) { listeningForSync = length == 70; });
+        // The program lists the audio inputs once its window is drawn; tests start from there.
+        QSignalSpy audioListed(contextObject<DeviceDiscovery>("deviceDiscovery"),
+                               &DeviceDiscovery::audioDeviceCountChanged);
         for (auto it = contextObjects.begin(); it != contextObjects.end(); ++it)
             graph->engine().rootContext()->setContextProperty(it.key(), it.value());
         for (auto it = contextValues.begin(); it != contextValues.end(); ++it)
             graph->engine().rootContext()->setContextProperty(it.key(), it.value());
-        if (graph->loadUserInterface())
-            window = qobject_cast<QQuickWindow *>(graph->engine().rootObjects().first());
+        if (!graph->loadUserInterface())
+            return;
+        window = qobject_cast<QQuickWindow *>(graph->engine().rootObjects().first());
+        audioListed.wait(60000);
+        QCoreApplication::processEvents(); // the panel picks its device from the new list
     }
     ~Station()
     {
