@@ -15,9 +15,12 @@ if(TARNGND_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+option(TARNGND_UNITY_BUILD "Compile each library's sources in batches (one parse of the Qt headers a batch)" ON)
+
 # tarn_add_library(name folder sources...): one static library per subsystem folder.
 function(tarn_add_library name)
   add_library(${name} STATIC ${ARGN})
   target_link_libraries(${name} PRIVATE tarn_compile_flags)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TARNGND_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 12)
 endfunction()

@@ -1,12 +1,12 @@
 #include "downloadpath.h"
 
+#include "infotablefile.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-
-constexpr int nameBytes = 10;
 
 bool keepsInName(char c)
 {
@@ -18,7 +18,7 @@ bool keepsInName(char c)
 
 QString safeDownloadName(const QByteArray &downlinkedName)
 {
-    QByteArray name = downlinkedName.left(nameBytes);
+    QByteArray name = downlinkedName.left(static_cast<int>(fileNameBytes));
     const int end = name.indexOf('\0');
     if (end >= 0)
         name.truncate(end);

@@ -7,13 +7,11 @@
 
 namespace {
 
-constexpr size_t nameBytes = 10;
-
 // The name up to its first zero byte, the whole field when it has none.
 std::string latin1NameAsUtf8(const uint8_t *field)
 {
     std::string name;
-    for (size_t i = 0; i < nameBytes && field[i] != 0; ++i) {
+    for (size_t i = 0; i < fileNameBytes && field[i] != 0; ++i) {
         const uint8_t c = field[i];
         if (c < 0x80) {
             name += static_cast<char>(c);
@@ -42,7 +40,7 @@ void dumpInfoTableFile(const uint8_t *data, size_t size, std::ostream &out)
     for (size_t k = 0; (k + 1) * infoTableEntryBytes <= size; ++k) {
         const uint8_t *entry = data + k * infoTableEntryBytes;
         ByteReader reader(entry, infoTableEntryBytes);
-        reader.skip(nameBytes);
+        reader.skip(fileNameBytes);
         const unsigned type = reader.u8();
         reader.skip(1);
         const uint32_t timestamp = reader.u32();

@@ -8,6 +8,8 @@
 #include <ostream>
 
 constexpr size_t infoTableEntryBytes = 20;
+// A file's name on the satellite: at most 10 Latin-1 characters, zero-padded.
+constexpr size_t fileNameBytes = 10;
 
 // The readable dump, one block per whole entry ("========== File info " k, name, type,
 // timestamp with its UTC time in ISO 8601, size, an empty line); trailing bytes that do not make

@@ -13,14 +13,14 @@ namespace {
 // The "Hamlib" choices start on Hamlib's network models, a rigctld / rotctld elsewhere.
 constexpr int hamlibNetworkModel = 2;
 
-struct Key
+} // namespace
+
+struct SettingsProxy::Key
 {
     const char *property; // the holder's property
     const char *name;     // the key within its group
     QVariant defaultValue;
 };
-
-} // namespace
 
 struct SettingsProxy::Group
 {

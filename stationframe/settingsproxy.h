@@ -36,6 +36,7 @@ signals:
     void loadGroundStationSettings(bool reconnectAutomatically);
 
 private:
+    struct Key;
     struct Group;
     static const QList<Group> &groups();
 

@@ -97,6 +97,7 @@ private slots:
     void panelHoldsTheWaterfallItem()
     {
         Station station;
+        station.waitForAudioInputs();
         WaterfallItem *item = waterfall(station);
         QVERIFY(item);
         QCOMPARE(item->size(), QSizeF(504, 150));
@@ -270,6 +271,7 @@ private slots:
         if (!pulse->problem().isEmpty())
             QSKIP(qPrintable("no sound server: " + pulse->problem()));
         Station station({{"Waterfall/deviceName", QStringLiteral("pipein")}});
+        station.waitForAudioInputs();
         WaterfallItem *item = waterfall(station);
         QObject *toggle = station.find("demodulateSoundcardSwitch");
         QObject *plot = station.find("plotSwitch");
@@ -324,6 +326,7 @@ private slots:
         // Played in real time into the null sink and captured from its monitor, as from a
         // receiver's audio output.
         Station station({{"Waterfall/deviceName", QStringLiteral("vsink.monitor")}});
+        station.waitForAudioInputs();
         // The decoder tells every receiver to listen for sync frames a second after it starts.
         QTRY_VERIFY_WITH_TIMEOUT(station.listeningForSync, 10000);
         QTest::mouseClick(
@@ -350,6 +353,7 @@ private slots:
             QSKIP(qPrintable("no sound server: " + pulse->problem()));
         // The null sink's monitor: silence, as from a receiver without signal.
         Station station({{"Waterfall/deviceName", QStringLiteral("vsink.monitor")}});
+        station.waitForAudioInputs();
         auto *demodulator = station.contextObject<AudioInDemodulatorThread>("soundCardDemodulator");
         QObject *record = station.find("soundcardRecordSwitch");
         QObject *footer = station.find("recordingLabel");
@@ -383,6 +387,7 @@ private slots:
         if (!pulse->problem().isEmpty())
             QSKIP(qPrintable("no sound server: " + pulse->problem()));
         Station station({{"Waterfall/deviceName", QStringLiteral("pipein")}});
+        station.waitForAudioInputs();
         WaterfallItem *item = waterfall(station);
         QObject *plot = station.find("plotSwitch");
         plot->setProperty("checked", true);

@@ -41,6 +41,7 @@ struct Station
     bool listeningForSync = false;
     QObject decoderListener;
     std::unique_ptr<ObjectGraph> graph;
+    std::unique_ptr<QSignalSpy> audioListed; // the graph's own audio listing
     QQuickWindow *window = nullptr;
 
     explicit Station(const QVariantMap &storedSettings = {},
@@ -62,18 +63,15 @@ struct Station
         QObject::connect(contextObject<PacketDecoder>("packetDecoder"),
                          &PacketDecoder::newPacketLength, &decoderListener,
                          [this](uint length) { listeningForSync = length == 70; });
-        // The program lists the audio inputs once its window is drawn; tests start from there.
-        QSignalSpy audioListed(contextObject<DeviceDiscovery>("deviceDiscovery"),
-                               &DeviceDiscovery::audioDeviceCountChanged);
+        audioListed = std::make_unique<QSignalSpy>(
+            contextObject<DeviceDiscovery>("deviceDiscovery"),
+            &DeviceDiscovery::audioDeviceCountChanged);
         for (auto it = contextObjects.begin(); it != contextObjects.end(); ++it)
             graph->engine().rootContext()->setContextProperty(it.key(), it.value());
         for (auto it = contextValues.begin(); it != contextValues.end(); ++it)
             graph->engine().rootContext()->setContextProperty(it.key(), it.value());
-        if (!graph->loadUserInterface())
-            return;
-        window = qobject_cast<QQuickWindow *>(graph->engine().rootObjects().first());
-        audioListed.wait(60000);
-        QCoreApplication::processEvents(); // the panel picks its device from the new list
+        if (graph->loadUserInterface())
+            window = qobject_cast<QQuickWindow *>(graph->engine().rootObjects().first());
     }
     ~Station()
     {
@@ -82,6 +80,15 @@ struct Station
     }
     Station(const Station &) = delete;
     Station &operator=(const Station &) = delete;
+
+    // The program lists the audio inputs once its window is drawn: a test that uses them waits
+    // for that, as a user could not choose one before.
+    void waitForAudioInputs()
+    {
+        if (audioListed->isEmpty())
+            QVERIFY(audioListed->wait(60000));
+        QCoreApplication::processEvents(); // the panel picks its device from the new list
+    }
 
     template <typename T = QObject> T *find(const char *name)
     {

@@ -49,6 +49,9 @@ signals:
     void logged(QString text);
 
 protected:
+    // A longer run of input without a line end is noise and is dropped.
+    static constexpr int maxLineBytes = 4096;
+
     // Takes the complete commands at the start of input away and handles each.
     virtual void consume(QByteArray &input) = 0;
     void logCommand(const QString &text);

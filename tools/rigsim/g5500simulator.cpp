@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int maxLineBytes = 4096; // a longer run without a line end is noise and is dropped
-
 // Where the first command of input ends (CR or LF), -1 when it has not ended yet.
 int lineEnd(const QByteArray &input)
 {

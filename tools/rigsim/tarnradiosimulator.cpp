@@ -2,12 +2,6 @@
 
 #include <QRegularExpression>
 
-namespace {
-
-constexpr int maxLineBytes = 4096; // a longer run without LF is noise and is dropped
-
-} // namespace
-
 QByteArray tarnRadioPacketLine(const QByteArray &packet, int rssiDbm)
 {
     return packet.toHex().toUpper() + ' ' + QByteArray::number(rssiDbm).rightJustified(4, ' ') +

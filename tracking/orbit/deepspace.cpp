@@ -24,11 +24,6 @@ constexpr double stepp = 720, stepn = -720, step2 = 259200;
 constexpr double julianDate1950 = 2433281.5;
 constexpr double julianDate1900 = 2415020.0;
 
-double actan(double sinx, double cosx)
-{
-    return wrapTwoPi(std::atan2(sinx, cosx));
-}
-
 // The direction of the sun or the moon and the constants of its pull, as the report's loop
 // over the two bodies sets them before each pass.
 struct Body

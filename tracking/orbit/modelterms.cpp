@@ -8,12 +8,6 @@ namespace {
 
 constexpr double tothrd = 2.0 / 3.0;
 
-// atan2 reduced to 0 .. 2π, the report's ACTAN.
-double actan(double sinx, double cosx)
-{
-    return wrapTwoPi(std::atan2(sinx, cosx));
-}
-
 } // namespace
 
 double recoveredMeanMotion(const OrbitalElements &elements, double *semiMajorAxis)

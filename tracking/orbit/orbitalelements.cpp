@@ -47,3 +47,8 @@ double wrapTwoPi(double x)
     x = std::fmod(x, twoPi);
     return x < 0 ? x + twoPi : x;
 }
+
+double actan(double sinx, double cosx)
+{
+    return wrapTwoPi(std::atan2(sinx, cosx));
+}

@@ -55,3 +55,6 @@ double epochJulianDate(const OrbitalElements &elements);
 
 // x reduced to 0 .. 2π.
 double wrapTwoPi(double x);
+
+// atan2 reduced to 0 .. 2π, the report's ACTAN.
+double actan(double sinx, double cosx);
