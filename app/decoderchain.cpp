@@ -1,6 +1,7 @@
 #include "decoderchain.h"
 
 #include "downloadtypes.h"
+#include "historywriter.h"
 #include "packetdecoder.h"
 #include "satellitechanger.h"
 #include "spectrumreceiver.h"
@@ -41,6 +42,8 @@ DecoderChain::DecoderChain(const WorkFolders &folders, SatelliteChanger &satelli
                      &SpectrumReceiver::changePrefix);
     QObject::connect(&satelliteChanger, &SatelliteChanger::newSpectrumTitle, spectrum,
                      &SpectrumReceiver::changeSatelliteName);
+
+    m_historyWriter = std::make_unique<HistoryWriter>(folders, m_decoder);
 }
 
 DecoderChain::~DecoderChain()

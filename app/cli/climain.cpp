@@ -4,6 +4,7 @@
 #include "clioptions.h"
 #include "decodecommand.h"
 #include "demodcommand.h"
+#include "historycommand.h"
 #include "passescommand.h"
 #include "receivecommand.h"
 #include "trackcommand.h"
@@ -30,7 +31,7 @@ QString usageText()
         + QLatin1String(decodeUsageText()) + QLatin1String(demodUsageText())
         + QLatin1String(trackUsageText()) + QLatin1String(passesUsageText())
         + QLatin1String(receiveUsageText())
-        + uploadUsageText();
+        + uploadUsageText() + QLatin1String(historyUsageText());
 }
 
 } // namespace
@@ -66,6 +67,8 @@ int runCommandLineTool(const QStringList &arguments)
         return runReceiveCommand(args.mid(1));
     if (command == QLatin1String("upload"))
         return runUploadCommand(args.mid(1));
+    if (command == QLatin1String("history"))
+        return runHistoryCommand(args.mid(1));
     err << "tarngnd-cli: unknown command or option \"" << command << "\"\n\n" << usageText();
     return exitUsage;
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "historywriterworker.h"
+#include "workfolders.h"
+
+#include <QObject>
+#include <QThread>
+
+class PacketDecoder;
+
+// The telemetry history of the work folder, written as packets are decoded: the decoder's rows
+// go straight to the writer's own thread, so reception never waits for the disk. Both programs
+// make it the same way, with the decoder chain (DecoderChain). Destruction writes what is
+// gathered, then ends the thread.
+class HistoryWriter : public QObject
+{
+    Q_OBJECT
+public:
+    // The database "telemetry.sqlite" in the current folder (the work folder); the packets files
+    // in folders.logs.
+    HistoryWriter(const WorkFolders &folders, PacketDecoder *decoder, QObject *parent = nullptr);
+    ~HistoryWriter() override;
+
+    QString databasePath() const { return m_databasePath; }
+    // Writes what is gathered now and returns once it is written (tests, tools).
+    void flush();
+
+signals:
+    void batchWritten(qint64 packetsWritten);
+
+private:
+    QString m_databasePath;
+    QThread m_thread;
+    HistoryWriterWorker *m_worker; // lives in m_thread; deleted as it finishes
+};
