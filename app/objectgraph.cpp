@@ -10,6 +10,8 @@
 #include "devicediscovery.h"
 #include "eventfilter.h"
 #include "gndconnection.h"
+#include "historycharts.h"
+#include "historywriter.h"
 #include "groundstationwiring.h"
 #include "logger.h"
 #include "messageproxy.h"
@@ -85,6 +87,8 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
     m_decoderChain = std::make_unique<DecoderChain>(m_folders, *m_satelliteChanger);
     QObject::connect(m_decoderChain->decoder(), &PacketDecoder::newPacket, m_packetTableModel,
                      &PacketTableModel::newPacket);
+    m_historyCharts =
+        std::make_unique<HistoryCharts>(m_decoderChain->historyWriter()->databasePath());
 
     m_predicterController = std::make_unique<PredicterController>(
         m_folders.tle, static_cast<qint32>(m_settingsHolder->tsi),
@@ -151,6 +155,7 @@ void ObjectGraph::publishObjects()
     context->setContextProperty(QStringLiteral("gndPort"), m_groundStation.port);
     context->setContextProperty(QStringLiteral("packetTableModel"), m_packetTableModel);
     context->setContextProperty(QStringLiteral("packetDecoder"), m_decoderChain->decoder());
+    context->setContextProperty(QStringLiteral("telemetryHistory"), m_historyCharts.get());
     context->setContextProperty(QStringLiteral("predicterController"), m_predicterController.get());
     context->setContextProperty(QStringLiteral("sdrThread"), m_sdrThread.get());
     context->setContextProperty(QStringLiteral("soundCardDemodulator"),
