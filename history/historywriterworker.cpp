@@ -47,9 +47,12 @@ bool HistoryWriterWorker::openDatabase()
         qWarning("Telemetry history %s is %s (%s): moved to %s, rebuilding it from the packets files",
                  qUtf8Printable(path), newer ? "of a newer version" : "damaged",
                  qUtf8Printable(error), qUtf8Printable(aside));
+        // The packets files hold their times in whole seconds: those of this second on are
+        // (or will be) written live.
+        const QDateTime now =
+            QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
         QString rebuildError;
-        const qint64 packets = rebuildHistory(m_settings.logsFolder, path,
-                                              QDateTime::currentDateTimeUtc(), &rebuildError);
+        const qint64 packets = rebuildHistory(m_settings.logsFolder, path, now, &rebuildError);
         if (packets < 0)
             qWarning("Telemetry history: the rebuild failed: %s", qUtf8Printable(rebuildError));
         else
