@@ -133,21 +133,27 @@ qint64 rebuildHistory(const QString &logsFolder, const QString &databasePath,
             *error = database.errorText();
             return -1;
         }
-        Rebuild rebuild(database, scratch.path());
-        const QDir folder(logsFolder.isEmpty() ? QStringLiteral(".") : logsFolder);
-        const QStringList files =
-            folder.entryList({QLatin1Char('*') + packetsFileSuffix}, QDir::Files, QDir::Name);
-        for (const QString &name : files) {
-            if (!rebuild.replay(folder.filePath(name), name.chopped(packetsFileSuffix.size()),
-                                before)) {
-                *error = rebuild.error();
-                database.close();
-                HistoryDatabase::remove(building);
-                return -1;
+        bool replayed = true;
+        {
+            Rebuild rebuild(database, scratch.path());
+            const QDir folder(logsFolder.isEmpty() ? QStringLiteral(".") : logsFolder);
+            const QStringList files =
+                folder.entryList({QLatin1Char('*') + packetsFileSuffix}, QDir::Files, QDir::Name);
+            for (const QString &name : files) {
+                replayed = rebuild.replay(folder.filePath(name),
+                                          name.chopped(packetsFileSuffix.size()), before);
+                if (!replayed) {
+                    *error = rebuild.error();
+                    break;
+                }
             }
+            kept = rebuild.kept();
         }
-        kept = rebuild.kept();
         database.close();
+        if (!replayed) {
+            HistoryDatabase::remove(building);
+            return -1;
+        }
     }
     if (!HistoryDatabase::remove(databasePath) || !QFile::rename(building, databasePath)) {
         *error = QStringLiteral("cannot replace %1").arg(databasePath);

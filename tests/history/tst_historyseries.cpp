@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(HistoryPoint)
+
 namespace {
 
 constexpr qint64 minute = 60 * 1000;

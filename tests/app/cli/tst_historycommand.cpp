@@ -242,8 +242,14 @@ private slots:
         QVERIFY(process.waitForStarted());
         process.write(solarLines(4000));
         const QString database = work.filePath(QStringLiteral("telemetry.sqlite"));
-        // Killed once some batches are in, while more are being written.
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(database).size() > 200000; }, 120000));
+        // Killed once some batches are in (in the write-ahead log until a checkpoint), while more
+        // are being written.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return QFileInfo(database).size() + QFileInfo(database + QStringLiteral("-wal")).size() >
+                       400000;
+            },
+            120000));
         ::kill(pid_t(process.processId()), SIGKILL);
         QVERIFY(process.waitForFinished());
 
