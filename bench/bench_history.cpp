@@ -49,15 +49,17 @@ QVariant recordOf(int type, const QByteArray &bytes)
 }
 
 // count packets of the four kinds in turn (or of one kind), timeMs apart from startMs.
-HistoryBatch packets(int count, qint64 startMs, qint64 stepMs, std::mt19937 &random, int onlyType = 0)
+HistoryBatch packets(int count, qint64 startMs, qint64 stepMs, std::mt19937 &random,
+                     int onlyType = 0)
 {
     HistoryBatch batch;
     for (int i = 0; i < count; ++i) {
         const int type = onlyType ? onlyType : 1 + i % 4;
         const QByteArray bytes = randomPacket(type, random);
-        batch.append({QDateTime::fromMSecsSinceEpoch(startMs + i * stepMs, Qt::UTC).toString(Qt::ISODate),
-                      QStringLiteral("SDR 1250 BPS"), QStringLiteral("Telemetry"), QStringLiteral("TARN-1"),
-                      QString::fromLatin1(bytes.toHex().toUpper()), recordOf(type, bytes), 0});
+        batch.append(
+            {QDateTime::fromMSecsSinceEpoch(startMs + i * stepMs, Qt::UTC).toString(Qt::ISODate),
+             QStringLiteral("SDR 1250 BPS"), QStringLiteral("Telemetry"), QStringLiteral("TARN-1"),
+             QString::fromLatin1(bytes.toHex().toUpper()), recordOf(type, bytes), 0});
     }
     return batch;
 }
@@ -93,7 +95,8 @@ void BM_databaseSize(benchmark::State &state)
             std::mt19937 random(2);
             QString error;
             for (int written = 0; written < 100000; written += batchPackets)
-                store.write(packets(batchPackets, 1700000000000 + written * 1000LL, 1000, random), &error);
+                store.write(packets(batchPackets, 1700000000000 + written * 1000LL, 1000, random),
+                            &error);
         }
         state.counters["MB_per_100k_packets"] = double(QFileInfo(path).size()) / 1e6;
     }
@@ -135,7 +138,8 @@ void BM_openChart(benchmark::State &state)
     const QString path = passHistory().path;
     for (auto _ : state) {
         HistoryChartWindow window(path, QStringLiteral("solar.front.inputVoltage"),
-                                  QStringLiteral("tarn1"), QStringLiteral("Front solar panel: Input voltage"));
+                                  QStringLiteral("tarn1"),
+                                  QStringLiteral("Front solar panel: Input voltage"));
         window.show();
         benchmark::DoNotOptimize(window.grab());
         if (window.points().size() != 100000)
@@ -156,15 +160,20 @@ void BM_yearQuery(benchmark::State &state)
         const double before = residentKiB();
         qint64 streamed = 0;
         double streamingPeak = before;
-        reader.forEachPoint(QStringLiteral("solar.front.temperature"), {QString(), yearAgo, std::nullopt},
-                            [&](qint64, double) {
-                                if (++streamed % 10000 == 0)
-                                    streamingPeak = std::max(streamingPeak, residentKiB());
-                            },
-                            &error);
+        reader.forEachPoint(
+            QStringLiteral("solar.front.temperature"), {QString(), yearAgo, std::nullopt},
+            [&](qint64, double) {
+                if (++streamed % 10000 == 0)
+                    streamingPeak = std::max(streamingPeak, residentKiB());
+            },
+            &error);
         QVector<HistoryPoint> held;
-        reader.forEachPoint(QStringLiteral("solar.front.temperature"), {QString(), yearAgo, std::nullopt},
-                            [&](qint64 time, double value) { held.append({time, value}); }, &error);
+        reader.forEachPoint(
+            QStringLiteral("solar.front.temperature"), {QString(), yearAgo, std::nullopt},
+            [&](qint64 time, double value) {
+                held.append({time, value});
+            },
+            &error);
         state.counters["values"] = double(streamed);
         state.counters["streamed_MiB"] = (streamingPeak - before) / 1024;
         state.counters["held_MiB"] = (residentKiB() - before) / 1024;

@@ -30,10 +30,10 @@ constexpr qint64 lonePointSpanMs = 30 * 60 * 1000;
 constexpr int timeLabels = 6;
 
 // Steps between time labels, the smallest that keeps their number down is used.
-constexpr qint64 labelStepsMs[] = {
-    1000, 5000, 15000, 60000, 5 * 60000, 15 * 60000, 30 * 60000, 3600000, 3 * 3600000,
-    6 * 3600000, 12 * 3600000, dayMs, 2 * dayMs, 7 * dayMs, 14 * dayMs, 30 * dayMs, 91 * dayMs,
-    365 * dayMs};
+constexpr qint64 labelStepsMs[] = {1000,         5000,       15000,      60000,       5 * 60000,
+                                   15 * 60000,   30 * 60000, 3600000,    3 * 3600000, 6 * 3600000,
+                                   12 * 3600000, dayMs,      2 * dayMs,  7 * dayMs,   14 * dayMs,
+                                   30 * dayMs,   91 * dayMs, 365 * dayMs};
 
 QString satelliteName(const QString &prefix)
 {
@@ -56,8 +56,8 @@ QString timeText(qint64 ms, qint64 stepMs)
 HistoryChartWindow::HistoryChartWindow(QString databasePath, QString key, QString satellite,
                                        QString title, QWidget *parent)
     : QMainWindow(parent), m_databasePath(std::move(databasePath)), m_key(std::move(key)),
-      m_satellite(std::move(satellite)), m_title(std::move(title)),
-      m_minimum(std::nan("")), m_maximum(std::nan(""))
+      m_satellite(std::move(satellite)), m_title(std::move(title)), m_minimum(std::nan("")),
+      m_maximum(std::nan(""))
 {
     setObjectName(QStringLiteral("historyChartWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -77,7 +77,8 @@ HistoryChartWindow::HistoryChartWindow(QString databasePath, QString key, QStrin
     m_timeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_timeAxis->setTitleText(QStringLiteral("Time (UTC)"));
     m_valueAxis = new QValueAxis;
-    m_valueAxis->setTitleText(m_unit.isEmpty() ? m_key : QStringLiteral("%1 [%2]").arg(m_key, m_unit));
+    m_valueAxis->setTitleText(m_unit.isEmpty() ? m_key
+                                               : QStringLiteral("%1 [%2]").arg(m_key, m_unit));
     m_chart->addAxis(m_timeAxis, Qt::AlignBottom);
     m_chart->addAxis(m_valueAxis, Qt::AlignLeft);
     if (!std::isnan(m_minimum) || !std::isnan(m_maximum)) {
@@ -167,16 +168,19 @@ void HistoryChartWindow::load()
         if (database.open(false) == HistoryDatabase::State::Open)
             HistoryReader(database).forEachPoint(
                 m_key, range,
-                [&points](qint64 timeMs, double value) { points.append({timeMs, value}); },
+                [&points](qint64 timeMs, double value) {
+                    points.append({timeMs, value});
+                },
                 &problem);
         else
             problem = database.errorText();
     }
     if (m_span == Span::LastPass) {
         if (const std::optional<qint64> start = HistorySeries::lastPassStart(points))
-            points.erase(points.begin(),
-                         std::lower_bound(points.begin(), points.end(), *start,
-                                          [](const HistoryPoint &p, qint64 t) { return p.timeMs < t; }));
+            points.erase(points.begin(), std::lower_bound(points.begin(), points.end(), *start,
+                                                          [](const HistoryPoint &p, qint64 t) {
+                                                              return p.timeMs < t;
+                                                          }));
     }
 
     if (range.sinceMs) {
@@ -292,8 +296,9 @@ bool HistoryChartWindow::saveCsv(const QString &path) const
     QByteArray text = "time," + m_key.toUtf8() +
                       (m_unit.isEmpty() ? QByteArray() : " [" + m_unit.toUtf8() + "]") + '\n';
     for (const HistoryPoint &point : points())
-        text += QDateTime::fromMSecsSinceEpoch(point.timeMs, Qt::UTC).toString(Qt::ISODate).toLatin1() +
-                ',' + QByteArray::number(point.value, 'g', 15) + '\n';
+        text +=
+            QDateTime::fromMSecsSinceEpoch(point.timeMs, Qt::UTC).toString(Qt::ISODate).toLatin1() +
+            ',' + QByteArray::number(point.value, 'g', 15) + '\n';
     file.write(text);
     return file.commit();
 }

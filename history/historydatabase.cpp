@@ -95,15 +95,14 @@ HistoryDatabase::State HistoryDatabase::open(bool create, bool check)
         return fail(State::Corrupt, query.lastError().text());
     const int version = query.value(0).toInt();
     if (version > schemaVersion)
-        return fail(State::Newer, QStringLiteral("schema version %1 is newer than %2")
-                                      .arg(version)
-                                      .arg(schemaVersion));
+        return fail(
+            State::Newer,
+            QStringLiteral("schema version %1 is newer than %2").arg(version).arg(schemaVersion));
     if (check) {
         if (!run(query, QStringLiteral("PRAGMA quick_check")) || !query.next() ||
             query.value(0).toString() != QLatin1String("ok"))
-            return fail(State::Corrupt, query.lastError().isValid()
-                                            ? query.lastError().text()
-                                            : query.value(0).toString());
+            return fail(State::Corrupt, query.lastError().isValid() ? query.lastError().text()
+                                                                    : query.value(0).toString());
     }
     if (!run(query, QStringLiteral("PRAGMA journal_mode=WAL")))
         return fail(exists ? State::Corrupt : State::Failed, query.lastError().text());
@@ -163,13 +162,15 @@ bool HistoryDatabase::syncFields()
 
 QString HistoryDatabase::moveAside(const QString &path, const QString &reason)
 {
-    const QString aside = path + QLatin1Char('.') + reason + QLatin1Char('-') +
-                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmss"));
+    const QString aside =
+        path + QLatin1Char('.') + reason + QLatin1Char('-') +
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmss"));
     if (!QFile::rename(path, aside))
         return {};
     for (const char *suffix : {"-wal", "-shm"}) {
         const QString companion = path + QLatin1String(suffix);
-        if (QFileInfo::exists(companion) && !QFile::rename(companion, aside + QLatin1String(suffix)))
+        if (QFileInfo::exists(companion) &&
+            !QFile::rename(companion, aside + QLatin1String(suffix)))
             QFile::remove(companion);
     }
     return aside;

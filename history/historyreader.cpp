@@ -25,8 +25,8 @@ QVector<HistoryReader::FieldCount> HistoryReader::fieldCounts(const QString &sat
         return fields;
     }
     while (query.next())
-        fields.append({query.value(0).toString(), query.value(1).toString(),
-                       query.value(2).toLongLong()});
+        fields.append(
+            {query.value(0).toString(), query.value(1).toString(), query.value(2).toLongLong()});
     return fields;
 }
 

@@ -106,8 +106,8 @@ bool HistoryStore::write(const HistoryBatch &batch, QString *error)
         if (!packet.isKept())
             continue;
         const QString satellite = satelliteKey(packet.satellite);
-        m_insertPacket.bindValue(0, QDateTime::fromString(packet.timestamp, Qt::ISODate)
-                                        .toMSecsSinceEpoch());
+        m_insertPacket.bindValue(
+            0, QDateTime::fromString(packet.timestamp, Qt::ISODate).toMSecsSinceEpoch());
         m_insertPacket.bindValue(1, packetTime(packet.decodedHex));
         m_insertPacket.bindValue(2, satellite);
         m_insertPacket.bindValue(3, packet.source);

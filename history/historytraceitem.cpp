@@ -53,13 +53,15 @@ void HistoryTraceItem::rebuild()
     const QVector<HistoryPoint> shown = HistorySeries::reduceToColumns(
         m_points, qint64(m_timeAxis->min()), qint64(m_timeAxis->max()), columns);
     const auto at = [&](const HistoryPoint &point) {
-        return QPointF(plot.left() + (double(point.timeMs) - m_timeAxis->min()) / timeSpan * plot.width(),
-                       plot.bottom() - (point.value - m_valueAxis->min()) / valueSpan * plot.height());
+        return QPointF(
+            plot.left() + (double(point.timeMs) - m_timeAxis->min()) / timeSpan * plot.width(),
+            plot.bottom() - (point.value - m_valueAxis->min()) / valueSpan * plot.height());
     };
     const bool everyDot = shown.size() <= columns / 4;
     for (int i = 0; i < shown.size(); ++i) {
         const bool joinedBefore = i > 0 && HistorySeries::joined(shown[i - 1], shown[i]);
-        const bool joinedAfter = i + 1 < shown.size() && HistorySeries::joined(shown[i], shown[i + 1]);
+        const bool joinedAfter =
+            i + 1 < shown.size() && HistorySeries::joined(shown[i], shown[i + 1]);
         const QPointF point = at(shown[i]);
         if (joinedBefore)
             m_line.lineTo(point);

@@ -37,16 +37,18 @@ bool HistoryWriterWorker::openDatabase()
         const bool newer = state == HistoryDatabase::State::Newer;
         const QString error = m_database->errorText();
         m_database->close();
-        const QString aside =
-            HistoryDatabase::moveAside(path, newer ? QStringLiteral("newer") : QStringLiteral("corrupt"));
+        const QString aside = HistoryDatabase::moveAside(path, newer ? QStringLiteral("newer")
+                                                                     : QStringLiteral("corrupt"));
         if (aside.isEmpty()) {
-            qWarning("Telemetry history %s is %s (%s) and cannot be moved aside", qUtf8Printable(path),
-                     newer ? "of a newer version" : "damaged", qUtf8Printable(error));
+            qWarning("Telemetry history %s is %s (%s) and cannot be moved aside",
+                     qUtf8Printable(path), newer ? "of a newer version" : "damaged",
+                     qUtf8Printable(error));
             return false;
         }
-        qWarning("Telemetry history %s is %s (%s): moved to %s, rebuilding it from the packets files",
-                 qUtf8Printable(path), newer ? "of a newer version" : "damaged",
-                 qUtf8Printable(error), qUtf8Printable(aside));
+        qWarning(
+            "Telemetry history %s is %s (%s): moved to %s, rebuilding it from the packets files",
+            qUtf8Printable(path), newer ? "of a newer version" : "damaged", qUtf8Printable(error),
+            qUtf8Printable(aside));
         // The packets files hold their times in whole seconds: those of this second on are
         // (or will be) written live.
         const QDateTime now =

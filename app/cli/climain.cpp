@@ -17,21 +17,22 @@ namespace {
 
 QString usageText()
 {
-    return QStringLiteral("Usage: tarngnd-cli [--help] [--version] COMMAND [OPTIONS]\n"
-                          "\n"
-                          "Headless tools of the TARN-1 ground-station client. They run the same\n"
-                          "receiving, decoding and logging code as the program and print results on\n"
-                          "standard output; diagnostics go to standard error and the daily log file.\n"
-                          "\n"
-                          "Options:\n"
-                          "  --help       show this text and exit\n"
-                          "  --version    show the version and exit\n"
-                          "\n"
-                          "Commands:\n")
-        + QLatin1String(decodeUsageText()) + QLatin1String(demodUsageText())
-        + QLatin1String(trackUsageText()) + QLatin1String(passesUsageText())
-        + QLatin1String(receiveUsageText())
-        + uploadUsageText() + QLatin1String(historyUsageText());
+    return QStringLiteral(
+               "Usage: tarngnd-cli [--help] [--version] COMMAND [OPTIONS]\n"
+               "\n"
+               "Headless tools of the TARN-1 ground-station client. They run the same\n"
+               "receiving, decoding and logging code as the program and print results on\n"
+               "standard output; diagnostics go to standard error and the daily log file.\n"
+               "\n"
+               "Options:\n"
+               "  --help       show this text and exit\n"
+               "  --version    show the version and exit\n"
+               "\n"
+               "Commands:\n") +
+           QLatin1String(decodeUsageText()) + QLatin1String(demodUsageText()) +
+           QLatin1String(trackUsageText()) + QLatin1String(passesUsageText()) +
+           QLatin1String(receiveUsageText()) + uploadUsageText() +
+           QLatin1String(historyUsageText());
 }
 
 } // namespace

@@ -58,9 +58,10 @@ QString parseOptions(const QStringList &arguments, HistoryOptions &options)
     if (!parser.parse(QStringList{QString::fromLatin1(command)} + arguments))
         return parser.errorText();
     if (!parser.positionalArguments().isEmpty())
-        return QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
-    const int actions = int(parser.isSet(listFields)) + int(parser.isSet(field)) +
-                        int(parser.isSet(rebuild));
+        return QStringLiteral("unexpected argument \"%1\"")
+            .arg(parser.positionalArguments().first());
+    const int actions =
+        int(parser.isSet(listFields)) + int(parser.isSet(field)) + int(parser.isSet(rebuild));
     if (actions != 1)
         return QStringLiteral("give one of --list-fields, --field KEY and --rebuild");
     if ((parser.isSet(since) || parser.isSet(until)) && !parser.isSet(field))
@@ -80,8 +81,8 @@ QString parseOptions(const QStringList &arguments, HistoryOptions &options)
     } else if (parser.isSet(rebuild)) {
         options.action = HistoryOptions::Action::Rebuild;
     }
-    for (const auto &[option, bound] : {std::pair{&since, &options.sinceMs},
-                                        std::pair{&until, &options.untilMs}}) {
+    for (const auto &[option, bound] :
+         {std::pair{&since, &options.sinceMs}, std::pair{&until, &options.untilMs}}) {
         if (!parser.isSet(*option))
             continue;
         *bound = parseTime(parser.value(*option));
@@ -169,18 +170,19 @@ int query(const HistoryOptions &options)
 int rebuild(const HistoryOptions &options)
 {
     int status = 0;
-    const int folderStatus = runInWorkFolder(command, options.workDir, [&](const WorkFolders &folders) {
-        QString error;
-        const qint64 packets =
-            rebuildHistory(folders.logs, QDir::current().absoluteFilePath(HistoryDatabase::fileName()),
-                           QDateTime::currentDateTimeUtc(), &error);
-        if (packets < 0) {
-            status = fail(QStringLiteral("the rebuild failed: %1").arg(error));
-            return;
-        }
-        QTextStream(stdout) << "tarngnd-cli history: rebuilt the telemetry history from "
-                            << packets << " packets\n";
-    });
+    const int folderStatus =
+        runInWorkFolder(command, options.workDir, [&](const WorkFolders &folders) {
+            QString error;
+            const qint64 packets = rebuildHistory(
+                folders.logs, QDir::current().absoluteFilePath(HistoryDatabase::fileName()),
+                QDateTime::currentDateTimeUtc(), &error);
+            if (packets < 0) {
+                status = fail(QStringLiteral("the rebuild failed: %1").arg(error));
+                return;
+            }
+            QTextStream(stdout) << "tarngnd-cli history: rebuilt the telemetry history from "
+                                << packets << " packets\n";
+        });
     return folderStatus != 0 ? folderStatus : status;
 }
 

@@ -38,9 +38,10 @@ private slots:
         QTest::newRow("one pass") << points({{0, 1}, {5, 2}, {12, 3}}) << qint64(0);
         QTest::newRow("two passes") << points({{0, 1}, {5, 2}, {100, 3}, {110, 4}}) << 100 * minute;
         QTest::newRow("a lone last value") << points({{0, 1}, {200, 3}}) << 200 * minute;
-        QTest::newRow("exactly the gap apart is one pass") << points({{0, 1}, {20, 2}}) << qint64(0);
-        QTest::newRow("just over it is two") << QVector<HistoryPoint>{{0, 1}, {20 * minute + 1, 2}}
-                                             << 20 * minute + 1;
+        QTest::newRow("exactly the gap apart is one pass")
+            << points({{0, 1}, {20, 2}}) << qint64(0);
+        QTest::newRow("just over it is two")
+            << QVector<HistoryPoint>{{0, 1}, {20 * minute + 1, 2}} << 20 * minute + 1;
     }
 
     void lastPassStartsAfterTheLastGap()
@@ -50,17 +51,14 @@ private slots:
         QCOMPARE(HistorySeries::lastPassStart(series), std::optional<qint64>(start));
     }
 
-    void noValuesHaveNoLastPass()
-    {
-        QCOMPARE(HistorySeries::lastPassStart({}), std::nullopt);
-    }
+    void noValuesHaveNoLastPass() { QCOMPARE(HistorySeries::lastPassStart({}), std::nullopt); }
 
     // Each column keeps its first, lowest, highest and last value, in time order; a value alone in
     // its column comes through, and one on each side of the stretch too.
     void columnsKeepTheirExtremes()
     {
-        const QVector<HistoryPoint> series =
-            points({{0, 5}, {10, 1}, {11, 9}, {12, 4}, {13, 7}, {14, 3}, {30, 2}, {50, 8}, {90, 6}});
+        const QVector<HistoryPoint> series = points(
+            {{0, 5}, {10, 1}, {11, 9}, {12, 4}, {13, 7}, {14, 3}, {30, 2}, {50, 8}, {90, 6}});
 
         const QVector<HistoryPoint> reduced =
             HistorySeries::reduceToColumns(series, 10 * minute, 50 * minute, 2);

@@ -29,8 +29,8 @@ void takeSolarPacket(HistoryWriterWorker &worker, int signature)
 {
     const QByteArray bytes = solarPacket(signature);
     worker.takePacket(QStringLiteral("2024-05-01T12:00:0%1Z").arg(signature % 10),
-                      QStringLiteral("CLI"), QStringLiteral("Telemetry 1/4"), QStringLiteral("RA128"),
-                      QString(), QStringLiteral("TARN-1"),
+                      QStringLiteral("CLI"), QStringLiteral("Telemetry 1/4"),
+                      QStringLiteral("RA128"), QString(), QStringLiteral("TARN-1"),
                       QString::fromLatin1(bytes.toHex().toUpper()), QString(),
                       QVariant::fromValue(t1obc::SolarPanelTelemetryPacket::fromBytes(bytes)), 0);
 }
@@ -42,9 +42,9 @@ qint64 packetsIn(const QString &path)
         return -1;
     QString error;
     qint64 count = 0;
-    HistoryReader(database).forEachPoint(QStringLiteral("solar.front.inputVoltage"), {},
-                                         [&](qint64, double value) { count += value == 5000; },
-                                         &error);
+    HistoryReader(database).forEachPoint(
+        QStringLiteral("solar.front.inputVoltage"), {},
+        [&](qint64, double value) { count += value == 5000; }, &error);
     return count;
 }
 
@@ -79,7 +79,8 @@ private slots:
         worker.start();
         worker.takePacket(QStringLiteral("2024-05-01T12:00:00Z"), QStringLiteral("CLI"),
                           QStringLiteral("TX Sync"), QStringLiteral("-"), QString(),
-                          QStringLiteral("TARN-1"), QStringLiteral("97FD"), QString(), QVariant(), 0);
+                          QStringLiteral("TARN-1"), QStringLiteral("97FD"), QString(), QVariant(),
+                          0);
         worker.flush();
         HistoryDatabase database(path);
         QCOMPARE(database.open(false), HistoryDatabase::State::Open);
@@ -92,7 +93,8 @@ private slots:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath("telemetry.sqlite");
-        HistoryWriterWorker worker({path, folder.path(), 1, 60000, std::numeric_limits<qint64>::max()});
+        HistoryWriterWorker worker(
+            {path, folder.path(), 1, 60000, std::numeric_limits<qint64>::max()});
         worker.start();
         MessageCapture messages;
         takeSolarPacket(worker, 1);

@@ -86,7 +86,8 @@ struct StatusTab
             if (field.key == key)
                 *unit = field.unit;
         }
-        reader.forEachPoint(key, {}, [&](qint64, double value) { values << value; }, &error);
+        reader.forEachPoint(
+            key, {}, [&](qint64, double value) { values << value; }, &error);
         return values;
     }
 
@@ -471,42 +472,57 @@ private slots:
         QTest::addColumn<QString>("content");
         QTest::newRow("TARN-1 panel temperature")
             << 0 << QByteArray("solarButton") << 1 << "0:1=1 26:2=235" << front + "Temperature"
-            << "solar.front.temperature" << "23.5 °C";
+            << "solar.front.temperature"
+            << "23.5 °C";
         QTest::newRow("HUX-1 front panel, sent in the left's place")
             << 2 << QByteArray("solarButton") << 1 << "0:1=1 66:2=4000" << front + "Input voltage"
-            << "solar.front.inputVoltage" << "4000 mV";
+            << "solar.front.inputVoltage"
+            << "4000 mV";
         QTest::newRow("TARN-P battery voltage")
             << 1 << QByteArray("pcuButton") << 2 << "0:1=2 61:2=4100"
-            << "PCU1 battery telemetry/Voltage" << "pcu.battery1.voltage" << "4100 mV";
+            << "PCU1 battery telemetry/Voltage"
+            << "pcu.battery1.voltage"
+            << "4100 mV";
         QTest::newRow("HUX-1 regulated bus")
             << 2 << QByteArray("pcuButton") << 2 << "0:1=2 98:2=3300"
-            << "PCU2 bus telemetry/Reg. bus voltage" << "pcu.bus2.regulatedBusVoltage" << "3300 mV";
+            << "PCU2 bus telemetry/Reg. bus voltage"
+            << "pcu.bus2.regulatedBusVoltage"
+            << "3300 mV";
         QTest::newRow("TARN-1 MCU below zero")
             << 0 << QByteArray("obcButton") << 3 << "0:1=3 11:2=-55" << obc + "MCU temperature"
-            << "onboard.obc.activeObcTemperature" << "-5.5 °C";
+            << "onboard.obc.activeObcTemperature"
+            << "-5.5 °C";
         QTest::newRow("TARN-P RTCC in whole degrees")
             << 1 << QByteArray("obcButton") << 3 << "0:1=3 7:2=21" << obc + "RTCC temperature"
-            << "onboard.obc.rtccTemperature" << "21 °C";
+            << "onboard.obc.rtccTemperature"
+            << "21 °C";
         QTest::newRow("TARN-1 analyser voltage in 30 mV steps")
             << 0 << QByteArray("comButton") << 3 << "0:1=3 70:1=201"
-            << "COM - Communication/SPA voltage" << "onboard.com.spectrumAnalyzerStatus.voltage"
+            << "COM - Communication/SPA voltage"
+            << "onboard.com.spectrumAnalyzerStatus.voltage"
             << "3000 mV";
-        QTest::newRow("TARN-P signal level")
-            << 1 << QByteArray("comButton") << 3 << "0:1=3 69:1=62"
-            << "COM - Communication/Last RX RSSI" << "onboard.com.lastReceivedRssi" << "-100 dBm";
-        QTest::newRow("TARN-1 dose")
-            << 0 << QByteArray("tidButton") << 3 << "0:1=3 85:3=65536"
-            << "TID1 - Total ionizing dose sensor #1/RADFET1" << "onboard.tid1.radfet1"
-            << "65536 uV";
+        QTest::newRow("TARN-P signal level") << 1 << QByteArray("comButton") << 3 << "0:1=3 69:1=62"
+                                             << "COM - Communication/Last RX RSSI"
+                                             << "onboard.com.lastReceivedRssi"
+                                             << "-100 dBm";
+        QTest::newRow("TARN-1 dose") << 0 << QByteArray("tidButton") << 3 << "0:1=3 85:3=65536"
+                                     << "TID1 - Total ionizing dose sensor #1/RADFET1"
+                                     << "onboard.tid1.radfet1"
+                                     << "65536 uV";
         QTest::newRow("TARN-1 voltage drop in 10 mV steps")
             << 0 << QByteArray("obcButton") << 4 << "0:1=4 99:1=12" << obc + "TX voltage drop"
-            << "beacon.diag.txVoltageDrop" << "120 mV";
+            << "beacon.diag.txVoltageDrop"
+            << "120 mV";
         QTest::newRow("HUX-1 battery current, calibration 1")
             << 2 << QByteArray("tidButton") << 5 << "0:1=131 11:2=40000"
-            << "Panel 1 (A2)/Battery current" << "battery.panel1.current" << "60 mA";
+            << "Panel 1 (A2)/Battery current"
+            << "battery.panel1.current"
+            << "60 mA";
         QTest::newRow("HUX-1 battery temperature, calibration 3")
             << 2 << QByteArray("tidButton") << 5 << "0:1=131 53:2=20000 55:2=13000"
-            << "Panel 3 (SZ2)/Temperature 1 (Right)" << "battery.panel3.temperature1" << "";
+            << "Panel 3 (SZ2)/Temperature 1 (Right)"
+            << "battery.panel3.temperature1"
+            << "";
     }
 
     void historyHoldsWhatTheRowShows()
@@ -565,9 +581,9 @@ private slots:
         HistoryChartWindow *chart = nullptr;
         QTRY_VERIFY((chart = openChartWindow()));
         QVERIFY(chart->isVisible());
-        QVERIFY2(chart->windowTitle().contains(
-                     QStringLiteral("TARN-1: Front solar panel: Temperature")),
-                 qPrintable(chart->windowTitle()));
+        QVERIFY2(
+            chart->windowTitle().contains(QStringLiteral("TARN-1: Front solar panel: Temperature")),
+            qPrintable(chart->windowTitle()));
         QCOMPARE(chart->points().size(), 2);
         QCOMPARE(chart->points().at(0).value, 23.5);
         QCOMPARE(chart->points().at(1).value, -12.3);
@@ -584,7 +600,8 @@ private slots:
         QFile csv(exports.filePath("chart.csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = csv.readAll().split('\n');
-        QCOMPARE(lines.at(0), QByteArray("time,solar.front.temperature [\xC2\xB0" "C]"));
+        QCOMPARE(lines.at(0), QByteArray("time,solar.front.temperature [\xC2\xB0"
+                                         "C]"));
         QVERIFY(lines.at(1).endsWith(",23.5"));
         QVERIFY(lines.at(2).endsWith(",-12.3"));
         chart->close();

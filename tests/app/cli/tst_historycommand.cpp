@@ -39,7 +39,8 @@ t1obc::SolarPanelTelemetryPacket solarPacket(int seed, int index)
 
 CliRun history(const QString &workDir, const QStringList &arguments)
 {
-    return runCli(QStringLiteral("history"), QStringList{QStringLiteral("--workdir"), workDir} + arguments);
+    return runCli(QStringLiteral("history"),
+                  QStringList{QStringLiteral("--workdir"), workDir} + arguments);
 }
 
 CliRun decode(const QString &workDir, const QByteArray &lines)
@@ -69,8 +70,8 @@ private slots:
         QTemporaryDir work;
         QCOMPARE(decode(work.path(), solarLines(3)).exitCode, 0);
 
-        const CliRun run = history(work.path(), {QStringLiteral("--satellite"), tarn1,
-                                                 QStringLiteral("--list-fields")});
+        const CliRun run = history(
+            work.path(), {QStringLiteral("--satellite"), tarn1, QStringLiteral("--list-fields")});
 
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.startsWith("{\"key\":"));
@@ -81,13 +82,17 @@ private slots:
         QCOMPARE(fields.size(), 42);
         for (const QJsonObject &field : qAsConst(fields))
             QCOMPARE(field.value("count").toInt(), 3);
-        QCOMPARE(fields.value("solar.front.inputVoltage").value("unit").toString(), QStringLiteral("mV"));
-        QCOMPARE(fields.value("solar.top.temperature").value("unit").toString(), QStringLiteral("°C"));
-        QCOMPARE(fields.value("solar.back.status.solarPanelId").value("unit").toString(), QString());
+        QCOMPARE(fields.value("solar.front.inputVoltage").value("unit").toString(),
+                 QStringLiteral("mV"));
+        QCOMPARE(fields.value("solar.top.temperature").value("unit").toString(),
+                 QStringLiteral("°C"));
+        QCOMPARE(fields.value("solar.back.status.solarPanelId").value("unit").toString(),
+                 QString());
 
         // Another satellite has none of them.
-        const CliRun other = history(work.path(), {QStringLiteral("--satellite"), QStringLiteral("hux1"),
-                                                   QStringLiteral("--list-fields")});
+        const CliRun other =
+            history(work.path(), {QStringLiteral("--satellite"), QStringLiteral("hux1"),
+                                  QStringLiteral("--list-fields")});
         QCOMPARE(other.exitCode, 0);
         QCOMPARE(other.out, QByteArray());
     }
@@ -97,11 +102,11 @@ private slots:
         QTemporaryDir work;
         QCOMPARE(decode(work.path(), solarLines(4)).exitCode, 0);
 
-        const CliRun voltage = history(work.path(), {QStringLiteral("--satellite"), tarn1,
-                                                     QStringLiteral("--field"),
-                                                     QStringLiteral("solar.front.inputVoltage")});
-        const CliRun temperature = history(work.path(), {QStringLiteral("--field"),
-                                                         QStringLiteral("solar.left.temperature")});
+        const CliRun voltage =
+            history(work.path(), {QStringLiteral("--satellite"), tarn1, QStringLiteral("--field"),
+                                  QStringLiteral("solar.front.inputVoltage")});
+        const CliRun temperature = history(
+            work.path(), {QStringLiteral("--field"), QStringLiteral("solar.left.temperature")});
 
         QCOMPARE(voltage.exitCode, 0);
         QCOMPARE(temperature.exitCode, 0);
@@ -130,24 +135,29 @@ private slots:
     {
         QTemporaryDir work;
         QCOMPARE(decode(work.path(), solarLines(2)).exitCode, 0);
-        const QList<QJsonObject> all = jsonRows(
-            history(work.path(), {QStringLiteral("--field"), QStringLiteral("solar.top.outputCurrent")}).out);
+        const QList<QJsonObject> all =
+            jsonRows(history(work.path(),
+                             {QStringLiteral("--field"), QStringLiteral("solar.top.outputCurrent")})
+                         .out);
         QCOMPARE(all.size(), 2);
         const QString first = all.first().value("time").toString();
         const QString last = all.last().value("time").toString();
 
-        QCOMPARE(jsonRows(history(work.path(), {QStringLiteral("--field"), QStringLiteral("solar.top.outputCurrent"),
+        QCOMPARE(jsonRows(history(work.path(), {QStringLiteral("--field"),
+                                                QStringLiteral("solar.top.outputCurrent"),
                                                 QStringLiteral("--since"), last})
                               .out)
                      .size(),
                  first == last ? 2 : 1);
-        QCOMPARE(jsonRows(history(work.path(), {QStringLiteral("--field"), QStringLiteral("solar.top.outputCurrent"),
+        QCOMPARE(jsonRows(history(work.path(), {QStringLiteral("--field"),
+                                                QStringLiteral("solar.top.outputCurrent"),
                                                 QStringLiteral("--until"), first})
                               .out)
                      .size(),
                  first == last ? 2 : 1);
-        QCOMPARE(history(work.path(), {QStringLiteral("--field"), QStringLiteral("solar.top.outputCurrent"),
-                                       QStringLiteral("--since"), QStringLiteral("2100-01-01T00:00:00Z")})
+        QCOMPARE(history(work.path(),
+                         {QStringLiteral("--field"), QStringLiteral("solar.top.outputCurrent"),
+                          QStringLiteral("--since"), QStringLiteral("2100-01-01T00:00:00Z")})
                      .out,
                  QByteArray());
     }
@@ -160,30 +170,35 @@ private slots:
         QTest::addColumn<QString>("message");
 
         const QString field = QStringLiteral("--field");
-        QTest::newRow("unknown field") << true << QStringList{field, QStringLiteral("solar.nose.voltage")} << 1
-                                       << "unknown field \"solar.nose.voltage\"";
-        QTest::newRow("no database, list") << false << QStringList{QStringLiteral("--list-fields")} << 1
-                                           << "no telemetry history";
-        QTest::newRow("no database, field") << false << QStringList{field, QStringLiteral("solar.top.temperature")}
-                                            << 1 << "no telemetry history";
+        QTest::newRow("unknown field")
+            << true << QStringList{field, QStringLiteral("solar.nose.voltage")} << 1
+            << "unknown field \"solar.nose.voltage\"";
+        QTest::newRow("no database, list")
+            << false << QStringList{QStringLiteral("--list-fields")} << 1 << "no telemetry history";
+        QTest::newRow("no database, field")
+            << false << QStringList{field, QStringLiteral("solar.top.temperature")} << 1
+            << "no telemetry history";
         QTest::newRow("nothing asked") << true << QStringList{} << 2 << "give one of";
-        QTest::newRow("two things asked") << true
-                                          << QStringList{QStringLiteral("--list-fields"), QStringLiteral("--rebuild")}
-                                          << 2 << "give one of";
-        QTest::newRow("unknown satellite") << true
-                                           << QStringList{QStringLiteral("--satellite"), QStringLiteral("tarn9"),
-                                                          QStringLiteral("--list-fields")}
-                                           << 2 << "unknown satellite";
-        QTest::newRow("unreadable time") << true
-                                         << QStringList{field, QStringLiteral("solar.top.temperature"),
-                                                        QStringLiteral("--since"), QStringLiteral("yesterday")}
-                                         << 2 << "cannot read the time";
-        QTest::newRow("since without field") << true
-                                             << QStringList{QStringLiteral("--list-fields"), QStringLiteral("--since"),
-                                                            QStringLiteral("2024-01-01T00:00:00Z")}
-                                             << 2 << "go with --field";
-        QTest::newRow("unknown option") << true << QStringList{QStringLiteral("--frobnicate")} << 2
-                                        << "frobnicate";
+        QTest::newRow("two things asked")
+            << true << QStringList{QStringLiteral("--list-fields"), QStringLiteral("--rebuild")}
+            << 2 << "give one of";
+        QTest::newRow("unknown satellite")
+            << true
+            << QStringList{QStringLiteral("--satellite"), QStringLiteral("tarn9"),
+                           QStringLiteral("--list-fields")}
+            << 2 << "unknown satellite";
+        QTest::newRow("unreadable time")
+            << true
+            << QStringList{field, QStringLiteral("solar.top.temperature"),
+                           QStringLiteral("--since"), QStringLiteral("yesterday")}
+            << 2 << "cannot read the time";
+        QTest::newRow("since without field")
+            << true
+            << QStringList{QStringLiteral("--list-fields"), QStringLiteral("--since"),
+                           QStringLiteral("2024-01-01T00:00:00Z")}
+            << 2 << "go with --field";
+        QTest::newRow("unknown option")
+            << true << QStringList{QStringLiteral("--frobnicate")} << 2 << "frobnicate";
     }
 
     void refusals()
@@ -214,7 +229,8 @@ private slots:
         QCOMPARE(decode(work.path(), solarLines(3, 100)).exitCode, 0);
         const QStringList queries[] = {
             {QStringLiteral("--list-fields")},
-            {QStringLiteral("--satellite"), tarn1, QStringLiteral("--field"), QStringLiteral("solar.front.inputVoltage")},
+            {QStringLiteral("--satellite"), tarn1, QStringLiteral("--field"),
+             QStringLiteral("solar.front.inputVoltage")},
             {QStringLiteral("--field"), QStringLiteral("solar.bottom.temperature")},
             {QStringLiteral("--field"), QStringLiteral("solar.right.status.solarPanelId")},
         };
@@ -237,8 +253,9 @@ private slots:
     {
         QTemporaryDir work;
         QProcess process;
-        process.start(QStringLiteral(TARN_CLI), {QStringLiteral("decode"), QStringLiteral("--satellite"), tarn1,
-                                                 QStringLiteral("--workdir"), work.path()});
+        process.start(QStringLiteral(TARN_CLI),
+                      {QStringLiteral("decode"), QStringLiteral("--satellite"), tarn1,
+                       QStringLiteral("--workdir"), work.path()});
         QVERIFY(process.waitForStarted());
         process.write(solarLines(4000));
         const QString database = work.filePath(QStringLiteral("telemetry.sqlite"));
@@ -246,14 +263,16 @@ private slots:
         // are being written.
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return QFileInfo(database).size() + QFileInfo(database + QStringLiteral("-wal")).size() >
+                return QFileInfo(database).size() +
+                           QFileInfo(database + QStringLiteral("-wal")).size() >
                        400000;
             },
             120000));
         ::kill(pid_t(process.processId()), SIGKILL);
         QVERIFY(process.waitForFinished());
 
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("killed"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("killed"));
         db.setDatabaseName(database);
         QVERIFY(db.open());
         {
@@ -263,11 +282,13 @@ private slots:
             QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM packet")) && query.next());
             const qint64 packets = query.value(0).toLongLong();
             QVERIFY(packets > 0);
-            QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM packet p WHERE"
-                                              " (SELECT COUNT(*) FROM value v WHERE v.packet = p.id) != 42")) &&
+            QVERIFY(query.exec(QStringLiteral(
+                        "SELECT COUNT(*) FROM packet p WHERE"
+                        " (SELECT COUNT(*) FROM value v WHERE v.packet = p.id) != 42")) &&
                     query.next());
             QCOMPARE(query.value(0).toLongLong(), 0);
-            QVERIFY(query.exec(QStringLiteral("SELECT SUM(count) FROM field_count")) && query.next());
+            QVERIFY(query.exec(QStringLiteral("SELECT SUM(count) FROM field_count")) &&
+                    query.next());
             QCOMPARE(query.value(0).toLongLong(), packets * 42);
         }
         db.close();
@@ -299,7 +320,8 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadWrite));
             file.write(QByteArray(4096, 'x'));
         } else {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
             db.setDatabaseName(database);
             QVERIFY(db.open());
             QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 99"));
@@ -314,10 +336,15 @@ private slots:
 
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.contains(QStringLiteral("moved to")), qPrintable(run.err));
-        QCOMPARE(QDir(work.path()).entryList({QStringLiteral("telemetry.sqlite.") + kind + QStringLiteral("-*")}).size(), 1);
+        QCOMPARE(QDir(work.path())
+                     .entryList({QStringLiteral("telemetry.sqlite.") + kind + QStringLiteral("-*")})
+                     .size(),
+                 1);
         // The two packets of before from the packets file, and the one just received.
-        const QList<QJsonObject> points = jsonRows(
-            history(work.path(), {QStringLiteral("--field"), QStringLiteral("solar.front.inputVoltage")}).out);
+        const QList<QJsonObject> points =
+            jsonRows(history(work.path(), {QStringLiteral("--field"),
+                                           QStringLiteral("solar.front.inputVoltage")})
+                         .out);
         QCOMPARE(points.size(), 3);
     }
 };
