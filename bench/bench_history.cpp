@@ -146,7 +146,7 @@ void BM_openChart(benchmark::State &state)
             state.SkipWithError("the chart does not hold 100 000 values");
     }
 }
-BENCHMARK(BM_openChart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_openChart)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_yearQuery(benchmark::State &state)
 {

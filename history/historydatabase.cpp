@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -59,6 +60,14 @@ HistoryDatabase::~HistoryDatabase()
 {
     close();
     QSqlDatabase::removeDatabase(m_connection);
+}
+
+sqlite3 *HistoryDatabase::handle() const
+{
+    const QVariant handle = database().driver()->handle();
+    if (!database().isOpen() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.data());
 }
 
 void HistoryDatabase::close()

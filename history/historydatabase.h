@@ -15,6 +15,8 @@
 // field_count (values per field and satellite).
 //
 // One object is one connection, used in the thread that made it.
+struct sqlite3;
+
 class HistoryDatabase
 {
 public:
@@ -41,6 +43,9 @@ public:
     void close();
 
     QSqlDatabase database() const { return QSqlDatabase::database(m_connection, false); }
+    // SQLite's own handle of the open connection, for the statements that run once a value;
+    // null when it is not open.
+    sqlite3 *handle() const;
     const QString &path() const { return m_path; }
     const QString &errorText() const { return m_error; }
 

@@ -3,6 +3,7 @@
 #include "historydatabase.h"
 
 #include <QSqlError>
+#include <sqlite3.h>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -52,25 +53,29 @@ bool HistoryReader::forEachPoint(const QString &key, const Range &range, const P
         sql += QStringLiteral(" AND p.received <= ?");
     sql += QStringLiteral(" ORDER BY p.received, p.id");
 
-    QSqlQuery query(m_database.database());
-    query.setForwardOnly(true);
-    query.prepare(sql);
-    query.addBindValue(key);
+    // Read with SQLite's own calls: a chart takes a hundred thousand values at once.
+    sqlite3 *handle = m_database.handle();
+    sqlite3_stmt *query = nullptr;
+    if (!handle || sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &query, nullptr) != SQLITE_OK) {
+        *error = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("not open");
+        return false;
+    }
+    const QByteArray keyText = key.toUtf8();
+    const QByteArray satelliteText = range.satellite.toUtf8();
+    int parameter = 1;
+    sqlite3_bind_text(query, parameter++, keyText.constData(), keyText.size(), SQLITE_STATIC);
     if (!range.satellite.isEmpty())
-        query.addBindValue(range.satellite);
+        sqlite3_bind_text(query, parameter++, satelliteText.constData(), satelliteText.size(),
+                          SQLITE_STATIC);
     if (range.sinceMs)
-        query.addBindValue(*range.sinceMs);
+        sqlite3_bind_int64(query, parameter++, *range.sinceMs);
     if (range.untilMs)
-        query.addBindValue(*range.untilMs);
-    if (!query.exec()) {
-        *error = query.lastError().text();
-        return false;
-    }
-    while (query.next())
-        take(query.value(0).toLongLong(), query.value(1).toDouble());
-    if (query.lastError().isValid()) {
-        *error = query.lastError().text();
-        return false;
-    }
-    return true;
+        sqlite3_bind_int64(query, parameter++, *range.untilMs);
+    int result;
+    while ((result = sqlite3_step(query)) == SQLITE_ROW)
+        take(sqlite3_column_int64(query, 0), sqlite3_column_double(query, 1));
+    if (result != SQLITE_DONE)
+        *error = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(query);
+    return result == SQLITE_DONE;
 }

@@ -2,19 +2,26 @@
 
 #include "historypacket.h"
 
-#include <QHash>
-#include <QSqlQuery>
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 class HistoryDatabase;
+struct sqlite3;
+struct sqlite3_stmt;
 
 // Writes packets into an open telemetry history: each batch in one transaction, so that a crash
-// (or SIGKILL) leaves either the whole batch or none of it. Use it in the thread of its database.
+// (or SIGKILL) leaves either the whole batch or none of it. The rows go through SQLite's own
+// prepared statements on the connection Qt opened (tens of values a packet, thousands of packets
+// a second). Use it in the thread of its database, and destroy it before the database closes.
 class HistoryStore
 {
 public:
     explicit HistoryStore(HistoryDatabase &database);
+    ~HistoryStore();
+    HistoryStore(const HistoryStore &) = delete;
+    HistoryStore &operator=(const HistoryStore &) = delete;
 
     // The packets and every kept value of their records; false with *error set (and nothing
     // written) when the database refused them.
@@ -24,12 +31,14 @@ public:
     static QString satelliteKey(const QString &displayName);
 
 private:
+    struct Statement;
     bool prepare(QString *error);
+    bool writeRows(const HistoryBatch &batch, QString *error);
 
     HistoryDatabase &m_database;
-    bool m_prepared = false;
+    sqlite3 *m_handle = nullptr;
     QVector<qint64> m_fieldIds; // by TelemetryFields index
-    QSqlQuery m_insertPacket;
-    QSqlQuery m_insertValue;
-    QSqlQuery m_addCount;
+    std::unique_ptr<Statement> m_insertPacket;
+    std::unique_ptr<Statement> m_insertValue;
+    std::unique_ptr<Statement> m_addCount;
 };
