@@ -116,8 +116,14 @@ HistoryChartWindow::HistoryChartWindow(QString databasePath, QString key, QStrin
     tools->addWidget(m_spanBox);
     tools->addAction(QStringLiteral("Reset zoom"), this, &HistoryChartWindow::resetZoom);
     tools->addSeparator();
-    tools->addAction(QStringLiteral("Export PNG..."), this, &HistoryChartWindow::exportPng);
-    tools->addAction(QStringLiteral("Export CSV..."), this, &HistoryChartWindow::exportCsv);
+    tools->addAction(QStringLiteral("Export PNG..."), this, [this] {
+        exportAs(QStringLiteral("PNG"), QStringLiteral("PNG pictures (*.png)"),
+                 &HistoryChartWindow::savePng);
+    });
+    tools->addAction(QStringLiteral("Export CSV..."), this, [this] {
+        exportAs(QStringLiteral("CSV"), QStringLiteral("CSV files (*.csv)"),
+                 &HistoryChartWindow::saveCsv);
+    });
 
     load();
 }
@@ -303,20 +309,12 @@ bool HistoryChartWindow::saveCsv(const QString &path) const
     return file.commit();
 }
 
-void HistoryChartWindow::exportPng()
+void HistoryChartWindow::exportAs(const QString &format, const QString &filter,
+                                  bool (HistoryChartWindow::*save)(const QString &) const)
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export PNG"),
-                                                      m_key + QStringLiteral(".png"),
-                                                      QStringLiteral("PNG pictures (*.png)"));
-    if (!path.isEmpty() && !savePng(path))
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Export ") + format,
+        m_key + QLatin1Char('.') + format.toLower(), filter);
+    if (!path.isEmpty() && !(this->*save)(path))
         qWarning("Could not save the chart as %s", qUtf8Printable(path));
-}
-
-void HistoryChartWindow::exportCsv()
-{
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"),
-                                                      m_key + QStringLiteral(".csv"),
-                                                      QStringLiteral("CSV files (*.csv)"));
-    if (!path.isEmpty() && !saveCsv(path))
-        qWarning("Could not save the values as %s", qUtf8Printable(path));
 }

@@ -61,8 +61,9 @@ private:
     void showTime(double fromMs, double toMs);
     void relabelTime();
     void fitValues();
-    void exportPng();
-    void exportCsv();
+    // Asks where to save, then saves there.
+    void exportAs(const QString &format, const QString &filter,
+                  bool (HistoryChartWindow::*save)(const QString &) const);
 
     QString m_databasePath;
     QString m_key;
