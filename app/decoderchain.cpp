@@ -9,7 +9,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
-DecoderChain::DecoderChain(const WorkFolders &folders, SatelliteChanger &satelliteChanger)
+DecoderChain::DecoderChain(const WorkFolders &folders, SatelliteChanger &satelliteChanger,
+                           const QString &historyPath)
 {
     // The satellite crosses into the decoder's thread, spectra and files come out of it.
     registerSatelliteTypes();
@@ -43,7 +44,8 @@ DecoderChain::DecoderChain(const WorkFolders &folders, SatelliteChanger &satelli
     QObject::connect(&satelliteChanger, &SatelliteChanger::newSpectrumTitle, spectrum,
                      &SpectrumReceiver::changeSatelliteName);
 
-    m_historyWriter = std::make_unique<HistoryWriter>(folders, m_decoder);
+    if (!historyPath.isEmpty())
+        m_historyWriter = std::make_unique<HistoryWriter>(historyPath, folders.logs, m_decoder);
 }
 
 DecoderChain::~DecoderChain()

@@ -21,7 +21,9 @@ class SpectrumReceiver;
 class DecoderChain
 {
 public:
-    DecoderChain(const WorkFolders &folders, SatelliteChanger &satelliteChanger);
+    // historyPath: the telemetry history database the decoder's rows go to; empty for none.
+    DecoderChain(const WorkFolders &folders, SatelliteChanger &satelliteChanger,
+                 const QString &historyPath = QString());
     ~DecoderChain();
 
     DecoderChain(const DecoderChain &) = delete;
@@ -30,6 +32,7 @@ public:
     // Lives in the decoder thread: reach it through signals and queued calls only.
     PacketDecoder *decoder() const { return m_decoder; }
     SpectrumReceiver *spectrumReceiver() const { return m_spectrumReceiver.get(); }
+    // Null when no history is kept.
     HistoryWriter *historyWriter() const { return m_historyWriter.get(); }
 
 private:

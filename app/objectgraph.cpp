@@ -12,7 +12,7 @@
 #include "gndconnection.h"
 #include "groundstationwiring.h"
 #include "historycharts.h"
-#include "historywriter.h"
+#include "historydatabase.h"
 #include "logger.h"
 #include "messageproxy.h"
 #include "obcregistration.h"
@@ -84,11 +84,11 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
     m_packetHelper = new t1obc::PacketHelper(QCoreApplication::instance());
     m_packetTableModel =
         new PacketTableModel(QGuiApplication::clipboard(), QCoreApplication::instance());
-    m_decoderChain = std::make_unique<DecoderChain>(m_folders, *m_satelliteChanger);
+    m_decoderChain = std::make_unique<DecoderChain>(m_folders, *m_satelliteChanger,
+                                                    HistoryDatabase::inWorkFolder());
     QObject::connect(m_decoderChain->decoder(), &PacketDecoder::newPacket, m_packetTableModel,
                      &PacketTableModel::newPacket);
-    m_historyCharts =
-        std::make_unique<HistoryCharts>(m_decoderChain->historyWriter()->databasePath());
+    m_historyCharts = std::make_unique<HistoryCharts>(HistoryDatabase::inWorkFolder());
 
     m_predicterController = std::make_unique<PredicterController>(
         m_folders.tle, static_cast<qint32>(m_settingsHolder->tsi),

@@ -3,6 +3,7 @@
 #include "telemetryfields.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -60,6 +61,11 @@ HistoryDatabase::~HistoryDatabase()
 {
     close();
     QSqlDatabase::removeDatabase(m_connection);
+}
+
+QString HistoryDatabase::inWorkFolder()
+{
+    return QDir::current().absoluteFilePath(fileName());
 }
 
 sqlite3 *HistoryDatabase::handle() const

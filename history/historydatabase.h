@@ -22,6 +22,8 @@ class HistoryDatabase
 public:
     // The database's name in a work folder.
     static QString fileName() { return QStringLiteral("telemetry.sqlite"); }
+    // The database of the work folder the program runs in (the current folder).
+    static QString inWorkFolder();
     static constexpr int schemaVersion = 1;
 
     enum class State {

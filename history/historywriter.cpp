@@ -1,17 +1,17 @@
 #include "historywriter.h"
 
 #include "freediskspace.h"
-#include "historydatabase.h"
 #include "packetdecoder.h"
 
 #include <QDir>
 
-HistoryWriter::HistoryWriter(const WorkFolders &folders, PacketDecoder *decoder, QObject *parent)
-    : QObject(parent), m_databasePath(QDir::current().absoluteFilePath(HistoryDatabase::fileName()))
+HistoryWriter::HistoryWriter(const QString &databasePath, const QString &logsFolder,
+                             PacketDecoder *decoder, QObject *parent)
+    : QObject(parent), m_databasePath(QDir::current().absoluteFilePath(databasePath))
 {
     HistoryWriterWorker::Settings settings;
     settings.databasePath = m_databasePath;
-    settings.logsFolder = QDir::current().absoluteFilePath(folders.logs);
+    settings.logsFolder = QDir::current().absoluteFilePath(logsFolder);
     settings.minimumFreeBytes = minimumFreeDiskBytes;
     m_worker = new HistoryWriterWorker(settings);
     m_thread.setObjectName(QStringLiteral("historyThread"));

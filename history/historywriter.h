@@ -1,7 +1,6 @@
 #pragma once
 
 #include "historywriterworker.h"
-#include "workfolders.h"
 
 #include <QObject>
 #include <QThread>
@@ -16,9 +15,9 @@ class HistoryWriter : public QObject
 {
     Q_OBJECT
 public:
-    // The database "telemetry.sqlite" in the current folder (the work folder); the packets files
-    // in folders.logs.
-    HistoryWriter(const WorkFolders &folders, PacketDecoder *decoder, QObject *parent = nullptr);
+    // The database at databasePath; the packets files, for a rebuild, in logsFolder.
+    HistoryWriter(const QString &databasePath, const QString &logsFolder, PacketDecoder *decoder,
+                  QObject *parent = nullptr);
     ~HistoryWriter() override;
 
     QString databasePath() const { return m_databasePath; }

@@ -173,9 +173,8 @@ int rebuild(const HistoryOptions &options)
     const int folderStatus =
         runInWorkFolder(command, options.workDir, [&](const WorkFolders &folders) {
             QString error;
-            const qint64 packets = rebuildHistory(
-                folders.logs, QDir::current().absoluteFilePath(HistoryDatabase::fileName()),
-                QDateTime::currentDateTimeUtc(), &error);
+            const qint64 packets = rebuildHistory(folders.logs, HistoryDatabase::inWorkFolder(),
+                                                  QDateTime::currentDateTimeUtc(), &error);
             if (packets < 0) {
                 status = fail(QStringLiteral("the rebuild failed: %1").arg(error));
                 return;
