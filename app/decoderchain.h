@@ -32,8 +32,6 @@ public:
     // Lives in the decoder thread: reach it through signals and queued calls only.
     PacketDecoder *decoder() const { return m_decoder; }
     SpectrumReceiver *spectrumReceiver() const { return m_spectrumReceiver.get(); }
-    // Null when no history is kept.
-    HistoryWriter *historyWriter() const { return m_historyWriter.get(); }
 
 private:
     std::unique_ptr<QThread> m_decoderThread;

@@ -7,10 +7,10 @@
 
 HistoryWriter::HistoryWriter(const QString &databasePath, const QString &logsFolder,
                              PacketDecoder *decoder, QObject *parent)
-    : QObject(parent), m_databasePath(QDir::current().absoluteFilePath(databasePath))
+    : QObject(parent)
 {
     HistoryWriterWorker::Settings settings;
-    settings.databasePath = m_databasePath;
+    settings.databasePath = QDir::current().absoluteFilePath(databasePath);
     settings.logsFolder = QDir::current().absoluteFilePath(logsFolder);
     settings.minimumFreeBytes = minimumFreeDiskBytes;
     m_worker = new HistoryWriterWorker(settings);
@@ -18,7 +18,6 @@ HistoryWriter::HistoryWriter(const QString &databasePath, const QString &logsFol
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::started, m_worker, &HistoryWriterWorker::start);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(m_worker, &HistoryWriterWorker::batchWritten, this, &HistoryWriter::batchWritten);
     connect(decoder, &PacketDecoder::newPacket, m_worker, &HistoryWriterWorker::takePacket);
     m_thread.start(QThread::LowPriority);
 }
@@ -29,9 +28,4 @@ HistoryWriter::~HistoryWriter()
     QMetaObject::invokeMethod(
         m_worker, [thread = &m_thread] { thread->quit(); }, Qt::QueuedConnection);
     m_thread.wait();
-}
-
-void HistoryWriter::flush()
-{
-    QMetaObject::invokeMethod(m_worker, &HistoryWriterWorker::flush, Qt::BlockingQueuedConnection);
 }

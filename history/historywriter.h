@@ -20,15 +20,7 @@ public:
                   QObject *parent = nullptr);
     ~HistoryWriter() override;
 
-    QString databasePath() const { return m_databasePath; }
-    // Writes what is gathered now and returns once it is written (tests, tools).
-    void flush();
-
-signals:
-    void batchWritten(qint64 packetsWritten);
-
 private:
-    QString m_databasePath;
     QThread m_thread;
     HistoryWriterWorker *m_worker; // lives in m_thread; deleted as it finishes
 };

@@ -110,12 +110,9 @@ void HistoryWriterWorker::flush()
         start();
     if (m_store && enoughRoom()) {
         QString error;
-        if (m_store->write(m_batch, &error))
-            m_written += m_batch.size();
-        else
+        if (!m_store->write(m_batch, &error))
             qWarning("Telemetry history: %d packets not written: %s", int(m_batch.size()),
                      qUtf8Printable(error));
     }
     m_batch.clear();
-    emit batchWritten(m_written);
 }

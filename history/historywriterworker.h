@@ -44,10 +44,6 @@ public slots:
     // Writes what is gathered.
     void flush();
 
-signals:
-    // A batch is in the database (or was dropped); the packets written so far.
-    void batchWritten(qint64 packetsWritten);
-
 private:
     bool openDatabase();
     bool enoughRoom();
@@ -59,5 +55,4 @@ private:
     QTimer *m_batchTimer;
     bool m_diskFull = false;
     bool m_failed = false;
-    qint64 m_written = 0;
 };
