@@ -28,7 +28,7 @@ public:
         QString logsFolder; // where the packets files are, for a rebuild
         int batchPackets = 500;
         int batchDelayMs = 1000;
-        qint64 minimumFreeBytes;
+        qint64 minimumFreeBytes = 0; // below it, batches are dropped
     };
 
     explicit HistoryWriterWorker(Settings settings);
