@@ -1,6 +1,7 @@
 #include "decoderchain.h"
 
 #include "downloadtypes.h"
+#include "historywriter.h"
 #include "packetdecoder.h"
 #include "satellitechanger.h"
 #include "spectrumreceiver.h"
@@ -8,7 +9,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
-DecoderChain::DecoderChain(const WorkFolders &folders, SatelliteChanger &satelliteChanger)
+DecoderChain::DecoderChain(const WorkFolders &folders, SatelliteChanger &satelliteChanger,
+                           const QString &historyPath)
 {
     // The satellite crosses into the decoder's thread, spectra and files come out of it.
     registerSatelliteTypes();
@@ -41,6 +43,9 @@ DecoderChain::DecoderChain(const WorkFolders &folders, SatelliteChanger &satelli
                      &SpectrumReceiver::changePrefix);
     QObject::connect(&satelliteChanger, &SatelliteChanger::newSpectrumTitle, spectrum,
                      &SpectrumReceiver::changeSatelliteName);
+
+    if (!historyPath.isEmpty())
+        m_historyWriter = std::make_unique<HistoryWriter>(historyPath, folders.logs, m_decoder);
 }
 
 DecoderChain::~DecoderChain()

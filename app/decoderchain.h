@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class HistoryWriter;
 class PacketDecoder;
 class QThread;
 class SatelliteChanger;
@@ -12,14 +13,17 @@ class SpectrumReceiver;
 // The packet decoder in its thread, following the satellite selection, and the spectrum receiver
 // it feeds: created as start-up does it (decoderThread first, then the spectrum receiver in the
 // creating thread, then the decoder, which moves into its thread), with the satellite changer's
-// prefix and satellite connected to both. Shared by the program's start-up graph and the headless
+// prefix and satellite connected to both, and the telemetry history writer, which takes the
+// decoder's rows in a thread of its own. Shared by the program's start-up graph and the headless
 // tool, so both run the same objects with the same connections. Destruction lets the decoder
 // finish what was handed to it before, then ends the thread, which destroys the decoder, and
 // waits for it; the spectrum receiver then takes what the decoder sent it last.
 class DecoderChain
 {
 public:
-    DecoderChain(const WorkFolders &folders, SatelliteChanger &satelliteChanger);
+    // historyPath: the telemetry history database the decoder's rows go to; empty for none.
+    DecoderChain(const WorkFolders &folders, SatelliteChanger &satelliteChanger,
+                 const QString &historyPath = QString());
     ~DecoderChain();
 
     DecoderChain(const DecoderChain &) = delete;
@@ -33,4 +37,6 @@ private:
     std::unique_ptr<QThread> m_decoderThread;
     std::unique_ptr<SpectrumReceiver> m_spectrumReceiver;
     PacketDecoder *m_decoder; // destroyed by its thread as that thread finishes
+    // Destroyed first, once the decoder has finished: it writes the decoder's last rows.
+    std::unique_ptr<HistoryWriter> m_historyWriter;
 };

@@ -11,6 +11,8 @@
 #include "eventfilter.h"
 #include "gndconnection.h"
 #include "groundstationwiring.h"
+#include "historycharts.h"
+#include "historydatabase.h"
 #include "logger.h"
 #include "messageproxy.h"
 #include "obcregistration.h"
@@ -86,9 +88,11 @@ ObjectGraph::ObjectGraph(const WorkFolders &folders, const QStringList &argument
     m_packetHelper = new t1obc::PacketHelper(QCoreApplication::instance());
     m_packetTableModel =
         new PacketTableModel(QGuiApplication::clipboard(), QCoreApplication::instance());
-    m_decoderChain = std::make_unique<DecoderChain>(m_folders, *m_satelliteChanger);
+    m_decoderChain = std::make_unique<DecoderChain>(m_folders, *m_satelliteChanger,
+                                                    HistoryDatabase::inWorkFolder());
     QObject::connect(m_decoderChain->decoder(), &PacketDecoder::newPacket, m_packetTableModel,
                      &PacketTableModel::newPacket);
+    m_historyCharts = std::make_unique<HistoryCharts>(HistoryDatabase::inWorkFolder());
 
     m_predicterController = std::make_unique<PredicterController>(
         m_folders.tle, static_cast<qint32>(m_settingsHolder->tsi),
@@ -155,6 +159,7 @@ void ObjectGraph::publishObjects()
     context->setContextProperty(QStringLiteral("gndPort"), m_groundStation.port);
     context->setContextProperty(QStringLiteral("packetTableModel"), m_packetTableModel);
     context->setContextProperty(QStringLiteral("packetDecoder"), m_decoderChain->decoder());
+    context->setContextProperty(QStringLiteral("telemetryHistory"), m_historyCharts.get());
     context->setContextProperty(QStringLiteral("predicterController"), m_predicterController.get());
     context->setContextProperty(QStringLiteral("sdrThread"), m_sdrThread.get());
     context->setContextProperty(QStringLiteral("soundCardDemodulator"),

@@ -14,6 +14,7 @@ class DecoderChain;
 class DeviceDiscovery;
 class EventFilter;
 class GNDConnection;
+class HistoryCharts;
 class PacketTableModel;
 class PredicterController;
 class QQmlApplicationEngine;
@@ -71,6 +72,7 @@ private:
     t1obc::PacketHelper *m_packetHelper = nullptr;  // owned by the application object
     PacketTableModel *m_packetTableModel = nullptr; // owned by the application object
     std::unique_ptr<DecoderChain> m_decoderChain;
+    std::unique_ptr<HistoryCharts> m_historyCharts; // the telemetry history's chart windows
     std::unique_ptr<PredicterController> m_predicterController; // stops its thread likewise
     std::unique_ptr<SDRThread> m_sdrThread; // stops its thread as it is destroyed
     std::unique_ptr<GNDConnection> m_gndConnection;

@@ -148,12 +148,17 @@ void PacketDecoder::manualPacketInput(const QString &source, const QString &pack
             Qt::QueuedConnection);
         return;
     }
+    replayTypedPacket(now(), source, packetUpperHexString);
+}
+
+void PacketDecoder::replayTypedPacket(const QDateTime &timestamp, const QString &source,
+                                      const QString &packetUpperHexString)
+{
     const int length = packetUpperHexString.size();
     const int mode = length % 2 == 0 ? TransmissionMode::modeForCodedLength(length / 2) : -1;
     if (mode > 0) {
         if (!isPacketHex(packetUpperHexString, source, "PacketDecoder", "decodablePacketReceived"))
             return;
-        const QDateTime timestamp = now();
         appendToPacketsFile(timestamp, source, packetUpperHexString);
         decodeCodedFrame(timestamp, source, mode,
                          QByteArray::fromHex(packetUpperHexString.toLatin1()), 0, Intake::Manual);
@@ -161,7 +166,7 @@ void PacketDecoder::manualPacketInput(const QString &source, const QString &pack
     }
     if (!isPacketHex(packetUpperHexString, source, "manualPacketInput", "manualPacketInput"))
         return;
-    processDecodedPacket(now(), source, QStringLiteral("PRE-DECODED"),
+    processDecodedPacket(timestamp, source, QStringLiteral("PRE-DECODED"),
                          QByteArray::fromHex(packetUpperHexString.toLatin1()), 0, Intake::Manual);
 }
 

@@ -44,6 +44,11 @@ public:
     // as an already decoded packet and not written to the packets file. Safe to call from any
     // thread: the work is done in the decoder's own.
     Q_INVOKABLE void manualPacketInput(const QString &source, const QString &packetUpperHexString);
+    // A packet typed in at timestamp, taken as manualPacketInput takes it (which calls this with
+    // the current time); rebuilding the telemetry history replays the typed lines of the packets
+    // files with their own time. Call it in the decoder's thread.
+    void replayTypedPacket(const QDateTime &timestamp, const QString &source,
+                           const QString &packetUpperHexString);
 
     // The time-outs run on the wall clock. A replay feeds a recording far faster than it lasted,
     // so it runs them on the recording's own time instead: it calls followSignalTime() once before

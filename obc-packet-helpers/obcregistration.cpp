@@ -3,6 +3,7 @@
 #include "obcenums.h"
 #include "packethelper.h"
 #include "recordtypes.h"
+#include "telemetryfieldcatalogue.h"
 
 #include <QQmlEngine>
 
@@ -34,6 +35,9 @@ void registerTypes()
                                      QString::fromLatin1(refusal));
     qmlRegisterUncreatableType<PacketHelper>(qmlModule, 1, 0, "UplinkHelper",
                                              QString::fromLatin1(refusal));
+    qmlRegisterSingletonType<TelemetryFieldCatalogue>(
+        qmlModule, 1, 0, "TelemetryFields",
+        [](QQmlEngine *, QJSEngine *) -> QObject * { return new TelemetryFieldCatalogue; });
 }
 
 } // namespace t1obc

@@ -103,7 +103,8 @@ Item {
         if (detailViewUrl === "")
             detailViewLoader.source = ""
         else if (detailViewLoader.source.toString() !== detailViewUrl)
-            detailViewLoader.setSource(detailViewUrl, { "packet": currentPacket })
+            detailViewLoader.setSource(detailViewUrl, { "packet": currentPacket,
+                                                        "historySatellite": describedSatellite(currentPacketSatelliteName).prefix })
         else if (detailViewLoader.item)
             detailViewLoader.item.packet = currentPacket
     }

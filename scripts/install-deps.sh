@@ -17,6 +17,7 @@ packages=(
   libhamlib-dev libhamlib-utils libsndfile1-dev libsoxr-dev
   xvfb xauth imagemagick socat pulseaudio pulseaudio-utils sox openssl
   libgl1-mesa-dri fonts-dejavu-core fontconfig
+  libqt5sql5-sqlite libsqlite3-dev
 )
 
 missing=()

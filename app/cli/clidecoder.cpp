@@ -1,5 +1,6 @@
 #include "clidecoder.h"
 
+#include "historydatabase.h"
 #include "logger.h"
 #include "packetdecoder.h"
 #include "spectrumreceiver.h"
@@ -12,7 +13,7 @@
 
 CliDecoder::CliDecoder(const char *command, const WorkFolders &folders,
                        const SatelliteSelection &selectSatellite)
-    : m_chain(folders, m_satelliteChanger), m_rowWriter(stdout),
+    : m_chain(folders, m_satelliteChanger, HistoryDatabase::inWorkFolder()), m_rowWriter(stdout),
       m_uploader(createUploadController(folders))
 {
     QObject::connect(&m_satelliteChanger, &SatelliteChanger::newFilePrefix, &Logger::instance(),

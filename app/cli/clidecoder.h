@@ -11,7 +11,8 @@
 // The decoder of a headless command, wired as at start-up: its thread, the satellite changer
 // (whose prefix the log follows) and the chosen satellite, every packet row written as a JSON line
 // on standard output, and every accepted packet queued for upload in the working folder's
-// "pending_uploads" by the program's upload client. Without a chosen satellite the decoder builds
+// "pending_uploads" by the program's upload client and kept in its telemetry history, as the
+// program keeps it. Without a chosen satellite the decoder builds
 // no packets, only sync frames; the command says so on standard error.
 class CliDecoder
 {

@@ -4,6 +4,7 @@
 #include "clioptions.h"
 #include "decodecommand.h"
 #include "demodcommand.h"
+#include "historycommand.h"
 #include "passescommand.h"
 #include "receivecommand.h"
 #include "trackcommand.h"
@@ -16,21 +17,22 @@ namespace {
 
 QString usageText()
 {
-    return QStringLiteral("Usage: tarngnd-cli [--help] [--version] COMMAND [OPTIONS]\n"
-                          "\n"
-                          "Headless tools of the TARN-1 ground-station client. They run the same\n"
-                          "receiving, decoding and logging code as the program and print results on\n"
-                          "standard output; diagnostics go to standard error and the daily log file.\n"
-                          "\n"
-                          "Options:\n"
-                          "  --help       show this text and exit\n"
-                          "  --version    show the version and exit\n"
-                          "\n"
-                          "Commands:\n")
-        + QLatin1String(decodeUsageText()) + QLatin1String(demodUsageText())
-        + QLatin1String(trackUsageText()) + QLatin1String(passesUsageText())
-        + QLatin1String(receiveUsageText())
-        + uploadUsageText();
+    return QStringLiteral(
+               "Usage: tarngnd-cli [--help] [--version] COMMAND [OPTIONS]\n"
+               "\n"
+               "Headless tools of the TARN-1 ground-station client. They run the same\n"
+               "receiving, decoding and logging code as the program and print results on\n"
+               "standard output; diagnostics go to standard error and the daily log file.\n"
+               "\n"
+               "Options:\n"
+               "  --help       show this text and exit\n"
+               "  --version    show the version and exit\n"
+               "\n"
+               "Commands:\n") +
+           QLatin1String(decodeUsageText()) + QLatin1String(demodUsageText()) +
+           QLatin1String(trackUsageText()) + QLatin1String(passesUsageText()) +
+           QLatin1String(receiveUsageText()) + uploadUsageText() +
+           QLatin1String(historyUsageText());
 }
 
 } // namespace
@@ -66,6 +68,8 @@ int runCommandLineTool(const QStringList &arguments)
         return runReceiveCommand(args.mid(1));
     if (command == QLatin1String("upload"))
         return runUploadCommand(args.mid(1));
+    if (command == QLatin1String("history"))
+        return runHistoryCommand(args.mid(1));
     err << "tarngnd-cli: unknown command or option \"" << command << "\"\n\n" << usageText();
     return exitUsage;
 }

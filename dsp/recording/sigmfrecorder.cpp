@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QStorageInfo>
 
 namespace {
 
@@ -87,7 +86,7 @@ void SigmfRecorder::stop()
 
 bool SigmfRecorder::enoughRoom(QString *error) const
 {
-    const qint64 available = QStorageInfo(QFileInfo(m_basePath).absolutePath()).bytesAvailable();
+    const qint64 available = freeDiskBytes(m_basePath);
     if (available >= m_minimumFreeBytes)
         return true;
     *error = QStringLiteral("Recording stopped: only %1 MB are free on the disk of %2, less than "

@@ -5,6 +5,8 @@
 // SHA-512, when it stops. Free disk space is checked before and while recording: below the limit
 // the recording stops with a message rather than fill the disk.
 
+#include "freediskspace.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -25,8 +27,7 @@ struct SigmfCapture
 class SigmfRecorder
 {
 public:
-    // 200 MB: the least free space recording leaves on the disk.
-    static constexpr qint64 defaultMinimumFreeBytes = 200'000'000;
+    static constexpr qint64 defaultMinimumFreeBytes = minimumFreeDiskBytes;
 
     SigmfRecorder() = default;
     ~SigmfRecorder() { stop(); }

@@ -1,8 +1,10 @@
 import "format.js" as Format
 
-// A battery temperature; value in thousandths of a degree Celsius, normal from -40 °C to 80 °C.
+// A battery temperature in degrees Celsius, from a reading in thousandths of a degree; a reading
+// the calibration gives no value for shows "nan".
 TelemetryObject {
-    content: Format.scaled(value, 1000) + " °C"
-    min: -40000
-    max: 80000
+    property var reading_mC
+
+    value: Format.scaledValue(reading_mC, 1000)
+    content: Format.scaled(reading_mC, 1000) + " °C"
 }

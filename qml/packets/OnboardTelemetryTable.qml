@@ -12,6 +12,6 @@ PacketDetailsTable {
     LeadingRows { id: leading; packet: view.packet }
     ObcRows { id: obcRows; packet: view.packet; layoutPA: view.layoutPA }
     ComRows { id: comRows; com: view.packet.com; layoutPA: view.layoutPA }
-    TidRows { id: tid1; key: "TID1"; tid: view.packet.tid1 }
-    TidRows { id: tid2; key: "TID2"; tid: view.packet.tid2 }
+    TidRows { id: tid1; key: "TID1"; fields: "onboard.tid1"; tid: view.packet.tid1 }
+    TidRows { id: tid2; key: "TID2"; fields: "onboard.tid2"; tid: view.packet.tid2 }
 }

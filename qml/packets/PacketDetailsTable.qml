@@ -4,7 +4,9 @@ import "format.js" as Format
 
 // A scrolling two-column table of telemetry rows (TelemetryObject), grouped in titled sections by
 // their group key; rows that are not ok turn red unless the table shows no ranges. model is a
-// JavaScript array of rows or a list<TelemetryObject> property, in display order.
+// JavaScript array of rows or a list<TelemetryObject> property, in display order. Rows that show a
+// telemetry field offer its history ("History"), a chart of the field's values over time, for
+// the satellite historySatellite names.
 Item {
     id: table
 
@@ -16,6 +18,9 @@ Item {
     property int cellPadding: 2
     // Packet views show what a packet carries; the subsystem views also judge it.
     property bool rangesShown: true
+    // The prefix of the satellite whose history the rows open ("tarn1"); "" offers none.
+    property string historySatellite
+    readonly property bool historyOffered: historySatellite !== "" && typeof telemetryHistory !== "undefined"
 
     readonly property real widestDescription: Math.max(
         0, ...Array.from(model).map(row => descriptionMetrics.advanceWidth(row.description)))
@@ -54,6 +59,12 @@ Item {
         return Format.formatHexBytes(bytes)
     }
 
+    // Opens the chart of a row's field.
+    function openHistory(row) {
+        return telemetryHistory.openChart(row.field, historySatellite,
+                                          sectionTitle(row.group) + ": " + row.description)
+    }
+
     // The rows of RowGroups in order, without the rows each group leaves out.
     function rowsOf(groups) {
         let rows = []
@@ -66,9 +77,10 @@ Item {
         return rows
     }
 
-    implicitWidth: descriptionColumnWidth + contentColumnWidth
+    implicitWidth: descriptionColumnWidth + contentColumnWidth + (historyOffered ? historyMetrics.advanceWidth("History") + 16 : 0)
 
     FontMetrics { id: descriptionMetrics }
+    FontMetrics { id: historyMetrics }
 
     ScrollView {
         anchors.fill: parent
@@ -112,6 +124,16 @@ Item {
                     y: table.cellPadding
                     width: table.contentColumnWidth
                     text: modelData.content
+                }
+                ToolButton {
+                    objectName: "historyButton"
+                    x: table.descriptionColumnWidth + table.contentColumnWidth
+                    height: row.height
+                    topPadding: 0
+                    bottomPadding: 0
+                    visible: table.historyOffered && modelData.field !== ""
+                    text: "History"
+                    onClicked: table.openHistory(modelData)
                 }
                 Rectangle {
                     y: row.textHeight + table.cellPadding

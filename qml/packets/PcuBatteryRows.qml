@@ -6,6 +6,8 @@ RowGroup {
 
     property string key
     property var battery
+    // The battery's telemetry fields, "pcu.battery1".
+    property string fields
     readonly property var status: battery.status
 
     function switchText(enabled, overcurrent, overvoltage) {
@@ -14,9 +16,9 @@ RowGroup {
 
     rows: [
         DateRow { group: section.key; value: battery.timestamp },
-        TelemetryObject { group: section.key; description: "Voltage"; value: battery.voltage_mV; unit: "mV"; min: 2300; max: 5000 },
-        TelemetryObject { group: section.key; description: "Charge current"; value: battery.chargeCurrent_mA; unit: "mA"; min: 0; max: 500 },
-        TelemetryObject { group: section.key; description: "Discharge current"; value: battery.dischargeCurrent_mA; unit: "mA"; min: 0; max: 500 },
+        TelemetryObject { group: section.key; description: "Voltage"; field: fields + ".voltage"; value: battery.voltage_mV },
+        TelemetryObject { group: section.key; description: "Charge current"; field: fields + ".chargeCurrent"; value: battery.chargeCurrent_mA },
+        TelemetryObject { group: section.key; description: "Discharge current"; field: fields + ".dischargeCurrent"; value: battery.dischargeCurrent_mA },
         TelemetryObject {
             group: section.key
             description: "Charge status"

@@ -8,10 +8,10 @@ QtObject {
     property var packet
     readonly property var groups: [bottom, front, right, left, back, top]
 
-    property SolarPanelRows bottom: SolarPanelRows { key: "Bottom solar panel"; panel: sections.packet.bottom }
-    property SolarPanelRows front: SolarPanelRows { key: "Front solar panel"; panel: sections.packet.front }
-    property SolarPanelRows right: SolarPanelRows { key: "Right solar panel"; panel: sections.packet.right }
-    property SolarPanelRows left: SolarPanelRows { key: "Left solar panel"; panel: sections.packet.left }
-    property SolarPanelRows back: SolarPanelRows { key: "Back solar panel"; panel: sections.packet.back }
-    property SolarPanelRows top: SolarPanelRows { key: "Top solar panel"; panel: sections.packet.top }
+    property SolarPanelRows bottom: SolarPanelRows { key: "Bottom solar panel"; panel: sections.packet.bottom; fields: "solar.bottom" }
+    property SolarPanelRows front: SolarPanelRows { key: "Front solar panel"; panel: sections.packet.front; fields: "solar.front" }
+    property SolarPanelRows right: SolarPanelRows { key: "Right solar panel"; panel: sections.packet.right; fields: "solar.right" }
+    property SolarPanelRows left: SolarPanelRows { key: "Left solar panel"; panel: sections.packet.left; fields: "solar.left" }
+    property SolarPanelRows back: SolarPanelRows { key: "Back solar panel"; panel: sections.packet.back; fields: "solar.back" }
+    property SolarPanelRows top: SolarPanelRows { key: "Top solar panel"; panel: sections.packet.top; fields: "solar.top" }
 }

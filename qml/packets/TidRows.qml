@@ -4,13 +4,15 @@ RowGroup {
 
     property string key
     property var tid
+    // The sensor's telemetry fields, "onboard.tid1".
+    property string fields
 
     rows: [
         DateRow { group: section.key; value: tid.timestamp },
-        TemperatureRow { group: section.key; description: "Temperature"; value: tid.temperature_C10 / 10 },
-        TelemetryObject { group: section.key; description: "Supply voltage"; value: tid.supplyVoltage_mV; unit: "mV"; min: 2000; max: 5000 },
-        TelemetryObject { group: section.key; description: "RADFET1"; value: tid.radfet1_uV; unit: "uV"; min: 1 },
-        TelemetryObject { group: section.key; description: "RADFET2"; value: tid.radfet2_uV; unit: "uV"; min: 1 },
-        TelemetryObject { group: section.key; description: "Measurement no."; value: tid.measurementSerial; min: 1 }
+        TelemetryObject { group: section.key; description: "Temperature"; field: fields + ".temperature"; value: tid.temperature_C10 / 10 },
+        TelemetryObject { group: section.key; description: "Supply voltage"; field: fields + ".supplyVoltage"; value: tid.supplyVoltage_mV },
+        TelemetryObject { group: section.key; description: "RADFET1"; field: fields + ".radfet1"; value: tid.radfet1_uV },
+        TelemetryObject { group: section.key; description: "RADFET2"; field: fields + ".radfet2"; value: tid.radfet2_uV },
+        TelemetryObject { group: section.key; description: "Measurement no."; field: fields + ".measurementSerial"; value: tid.measurementSerial }
     ]
 }

@@ -85,7 +85,12 @@ function activeUnitsText(boardStatus) {
 }
 
 // A reading divided into its display unit; a reading the satellite's formula gives no value for
-// shows "nan".
+// stays without one, and shows "nan".
+function scaledValue(reading, divisor) {
+    return reading === undefined || reading === null ? undefined : reading / divisor
+}
+
 function scaled(reading, divisor) {
-    return reading === undefined || reading === null ? "nan" : String(reading / divisor)
+    const value = scaledValue(reading, divisor)
+    return value === undefined ? "nan" : String(value)
 }

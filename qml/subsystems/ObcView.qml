@@ -13,6 +13,6 @@ SubsystemView {
 
     ObcRows { id: obcRows; packet: view.telemetry3packet; layoutPA: view.layoutPA; statusRows: true }
     DiagRows { id: diagRows; key: "OBC"; diag: view.telemetry4packet.diag; layoutPA: view.layoutPA; leftOut: ["COM uptime"] }
-    PcuBusRows { id: bus1; key: "PCU1-Bus"; bus: view.telemetry2packet.bus1; only: view.busRows; consumptionOk: view.consumptionOk }
-    PcuBusRows { id: bus2; key: "PCU2-Bus"; bus: view.telemetry2packet.bus2; only: view.busRows; consumptionOk: view.consumptionOk }
+    PcuBusRows { id: bus1; key: "PCU1-Bus"; fields: "pcu.bus1"; bus: view.telemetry2packet.bus1; only: view.busRows; consumptionOk: view.consumptionOk }
+    PcuBusRows { id: bus2; key: "PCU2-Bus"; fields: "pcu.bus2"; bus: view.telemetry2packet.bus2; only: view.busRows; consumptionOk: view.consumptionOk }
 }

@@ -10,6 +10,8 @@ PacketDetailsTable {
     readonly property bool layoutPA: satellite.satellite !== SatelliteChanger.TARN1
     readonly property string slotSuffix: "packet_" + satellite.viewFolder
 
+    historySatellite: satellite.prefix
+
     property var telemetry1packet: mainWindow["lastTelemetry1" + slotSuffix]
     property var telemetry2packet: mainWindow["lastTelemetry2" + slotSuffix]
     property var telemetry3packet: mainWindow["lastTelemetry3" + slotSuffix]

@@ -7,6 +7,6 @@ SubsystemView {
     title: "Latest data about the total ionizing dose sensor (TID)"
     model: rowsOf([tid1, tid2])
 
-    TidRows { id: tid1; key: "TID1"; tid: view.telemetry3packet.tid1 }
-    TidRows { id: tid2; key: "TID2"; tid: view.telemetry3packet.tid2 }
+    TidRows { id: tid1; key: "TID1"; fields: "onboard.tid1"; tid: view.telemetry3packet.tid1 }
+    TidRows { id: tid2; key: "TID2"; fields: "onboard.tid2"; tid: view.telemetry3packet.tid2 }
 }

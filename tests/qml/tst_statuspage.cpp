@@ -1,4 +1,8 @@
+#include "historychartwindow.h"
+#include "historydatabase.h"
+#include "historyreader.h"
 #include "logger.h"
+#include "packetdecoder.h"
 #include "packettablemodel.h"
 #include "recordvariants.h"
 #include "stationwindow.h"
@@ -59,6 +63,55 @@ struct StatusTab
     }
 
     QString text(const char *name) { return station.value(name, "text").toString(); }
+
+    // Hands a packet to the decoder as typed in (decoded bytes): the decoder lists it, the
+    // window keeps it and the telemetry history writes it.
+    void decode(const QVariant &packet)
+    {
+        station.contextObject<PacketDecoder>("packetDecoder")
+            ->manualPacketInput(QStringLiteral("MANUAL"),
+                                QString::fromLatin1(recordBytes(packet).toHex().toUpper()));
+    }
+
+    // The values of a field in the station's telemetry history, and its unit.
+    QVector<double> historyValues(const QString &key, QString *unit)
+    {
+        HistoryDatabase database(station.dir.filePath(HistoryDatabase::fileName()));
+        QVector<double> values;
+        if (database.open(false) != HistoryDatabase::State::Open)
+            return values;
+        const HistoryReader reader(database);
+        QString error;
+        for (const HistoryReader::FieldCount &field : reader.fieldCounts(QString(), &error)) {
+            if (field.key == key)
+                *unit = field.unit;
+        }
+        reader.forEachPoint(
+            key, {}, [&](qint64, double value) { values << value; }, &error);
+        return values;
+    }
+
+    // The "History" button of the row description in section.
+    QQuickItem *historyButton(const QString &section, const QString &description)
+    {
+        QQuickItem *list = view() ? view()->findChild<QQuickItem *>("rowList") : nullptr;
+        if (!list)
+            return nullptr;
+        auto *content = list->property("contentItem").value<QQuickItem *>();
+        QList<QQuickItem *> items = content->childItems();
+        std::sort(items.begin(), items.end(),
+                  [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        QString current;
+        for (QQuickItem *item : items) {
+            if (item->objectName() == QLatin1String("sectionHeader"))
+                current = item->property("text").toString();
+            else if (item->objectName() == QLatin1String("telemetryRow") && current == section &&
+                     item->findChild<QQuickItem *>("descriptionLabel")->property("text") ==
+                         description)
+                return item->findChild<QQuickItem *>("historyButton");
+        }
+        return nullptr;
+    }
 
     // Hands a packet to the packet table as the decoder does; the window keeps it for the
     // selected satellite.
@@ -134,6 +187,16 @@ QVariant edited(const QVariant &record, const QString &edits)
 }
 
 const QString obc = QStringLiteral("OBC - On-board computer/");
+const QString front = QStringLiteral("Front solar panel/");
+
+HistoryChartWindow *openChartWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *chart = qobject_cast<HistoryChartWindow *>(widget))
+            return chart;
+    }
+    return nullptr;
+}
 const QString com = QStringLiteral("COM - Communication/");
 
 } // namespace
@@ -394,6 +457,155 @@ private slots:
         }
         QVERIFY(timestamps > 0);
         QVERIFY2(tab.warnings.isEmpty(), qPrintable(tab.warnings.join('\n')));
+    }
+
+    // A packet of each kind through the decoder: the telemetry history holds the value that the
+    // status view shows, in the unit it shows.
+    void historyHoldsWhatTheRowShows_data()
+    {
+        QTest::addColumn<int>("satellite");
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("edits");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("TARN-1 panel temperature")
+            << 0 << QByteArray("solarButton") << 1 << "0:1=1 26:2=235" << front + "Temperature"
+            << "solar.front.temperature"
+            << "23.5 °C";
+        QTest::newRow("HUX-1 front panel, sent in the left's place")
+            << 2 << QByteArray("solarButton") << 1 << "0:1=1 66:2=4000" << front + "Input voltage"
+            << "solar.front.inputVoltage"
+            << "4000 mV";
+        QTest::newRow("TARN-P battery voltage")
+            << 1 << QByteArray("pcuButton") << 2 << "0:1=2 61:2=4100"
+            << "PCU1 battery telemetry/Voltage"
+            << "pcu.battery1.voltage"
+            << "4100 mV";
+        QTest::newRow("HUX-1 regulated bus")
+            << 2 << QByteArray("pcuButton") << 2 << "0:1=2 98:2=3300"
+            << "PCU2 bus telemetry/Reg. bus voltage"
+            << "pcu.bus2.regulatedBusVoltage"
+            << "3300 mV";
+        QTest::newRow("TARN-1 MCU below zero")
+            << 0 << QByteArray("obcButton") << 3 << "0:1=3 11:2=-55" << obc + "MCU temperature"
+            << "onboard.obc.activeObcTemperature"
+            << "-5.5 °C";
+        QTest::newRow("TARN-P RTCC in whole degrees")
+            << 1 << QByteArray("obcButton") << 3 << "0:1=3 7:2=21" << obc + "RTCC temperature"
+            << "onboard.obc.rtccTemperature"
+            << "21 °C";
+        QTest::newRow("TARN-1 analyser voltage in 30 mV steps")
+            << 0 << QByteArray("comButton") << 3 << "0:1=3 70:1=201"
+            << "COM - Communication/SPA voltage"
+            << "onboard.com.spectrumAnalyzerStatus.voltage"
+            << "3000 mV";
+        QTest::newRow("TARN-P signal level") << 1 << QByteArray("comButton") << 3 << "0:1=3 69:1=62"
+                                             << "COM - Communication/Last RX RSSI"
+                                             << "onboard.com.lastReceivedRssi"
+                                             << "-100 dBm";
+        QTest::newRow("TARN-1 dose") << 0 << QByteArray("tidButton") << 3 << "0:1=3 85:3=65536"
+                                     << "TID1 - Total ionizing dose sensor #1/RADFET1"
+                                     << "onboard.tid1.radfet1"
+                                     << "65536 uV";
+        QTest::newRow("TARN-1 voltage drop in 10 mV steps")
+            << 0 << QByteArray("obcButton") << 4 << "0:1=4 99:1=12" << obc + "TX voltage drop"
+            << "beacon.diag.txVoltageDrop"
+            << "120 mV";
+        QTest::newRow("HUX-1 battery current, calibration 1")
+            << 2 << QByteArray("tidButton") << 5 << "0:1=131 11:2=40000"
+            << "Panel 1 (A2)/Battery current"
+            << "battery.panel1.current"
+            << "60 mA";
+        QTest::newRow("HUX-1 battery temperature, calibration 3")
+            << 2 << QByteArray("tidButton") << 5 << "0:1=131 53:2=20000 55:2=13000"
+            << "Panel 3 (SZ2)/Temperature 1 (Right)"
+            << "battery.panel3.temperature1"
+            << "";
+    }
+
+    void historyHoldsWhatTheRowShows()
+    {
+        QFETCH(int, satellite);
+        QFETCH(QByteArray, button);
+        QFETCH(int, slot);
+        QFETCH(QString, edits);
+        QFETCH(QString, row);
+        QFETCH(QString, field);
+        QFETCH(QString, content);
+        StatusTab tab;
+        tab.selectSatellite(satellite);
+        tab.choose(button.constData());
+
+        tab.decode(edited(tab.keptPacket(satellite, slot), edits));
+
+        QString unit;
+        QVector<double> values;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !(values = tab.historyValues(field, &unit)).isEmpty(); }, 30000));
+        QCOMPARE(values.size(), 1);
+        const QString stored = QString::number(values.first(), 'g', 15) +
+                               (unit.isEmpty() ? QString() : QLatin1Char(' ') + unit);
+        const ShownRow *shown = nullptr;
+        QVector<ShownRow> rows;
+        QTRY_VERIFY((shown = findRow(rows = tab.rows(), row)) && shown->content == stored);
+        if (!content.isEmpty())
+            QCOMPARE(shown->content, content);
+        QVERIFY2(tab.warnings.isEmpty(), qPrintable(tab.warnings.join('\n')));
+    }
+
+    // "History" on a status row opens the chart of the row's field: the values received, and the
+    // field's normal range as the band.
+    void historyOfARowOpensItsChart()
+    {
+        StatusTab tab;
+        tab.selectSatellite(0);
+        tab.choose("solarButton");
+        const QVariant empty = tab.keptPacket(0, 1);
+        tab.decode(edited(empty, "0:1=1 26:2=235 118:2=1"));
+        tab.decode(edited(empty, "0:1=1 26:2=-123 118:2=2"));
+        QString unit;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return tab.historyValues("solar.front.temperature", &unit).size() == 2; },
+            30000));
+        QQuickItem *history = nullptr;
+        QTRY_VERIFY((history = tab.historyButton("Front solar panel", "Temperature")));
+        QVERIFY(history->isVisible());
+        QCOMPARE(history->property("text").toString(), QStringLiteral("History"));
+
+        Station::scrollIntoView(history);
+        QVERIFY(QTest::qWaitForWindowExposed(tab.station.window));
+        QTest::mouseClick(tab.station.window, Qt::LeftButton, {}, centreOf(history));
+
+        HistoryChartWindow *chart = nullptr;
+        QTRY_VERIFY((chart = openChartWindow()));
+        QVERIFY(chart->isVisible());
+        QVERIFY2(
+            chart->windowTitle().contains(QStringLiteral("TARN-1: Front solar panel: Temperature")),
+            qPrintable(chart->windowTitle()));
+        QCOMPARE(chart->points().size(), 2);
+        QCOMPARE(chart->points().at(0).value, 23.5);
+        QCOMPARE(chart->points().at(1).value, -12.3);
+        QVERIFY(chart->band().has_value());
+        QCOMPARE(chart->band()->first, -40.0);
+        QCOMPARE(chart->band()->second, 80.0);
+        const auto [from, to] = chart->shownTime();
+        QVERIFY(from <= chart->points().first().timeMs && chart->points().last().timeMs <= to);
+
+        QTemporaryDir exports;
+        QVERIFY(chart->savePng(exports.filePath("chart.png")));
+        QVERIFY(!QImage(exports.filePath("chart.png")).isNull());
+        QVERIFY(chart->saveCsv(exports.filePath("chart.csv")));
+        QFile csv(exports.filePath("chart.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.at(0), QByteArray("time,solar.front.temperature [\xC2\xB0"
+                                         "C]"));
+        QVERIFY(lines.at(1).endsWith(",23.5"));
+        QVERIFY(lines.at(2).endsWith(",-12.3"));
+        chart->close();
+        QTRY_VERIFY(!openChartWindow());
     }
 };
 
