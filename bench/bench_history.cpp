@@ -8,6 +8,7 @@
 #include "historydatabase.h"
 #include "historyreader.h"
 #include "historystore.h"
+#include "quietbenchmarkmain.h"
 #include "recordtypes.h"
 #include "residentmemory.h"
 
@@ -185,10 +186,5 @@ BENCHMARK(BM_yearQuery)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQuietBenchmarks<QApplication>(argc, argv);
 }

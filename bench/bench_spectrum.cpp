@@ -4,6 +4,7 @@
 // send. The files go to a temporary folder.
 
 #include "chartwindow.h"
+#include "quietbenchmarkmain.h"
 #include "spectrumchart.h"
 #include "spectrumcsv.h"
 
@@ -69,10 +70,5 @@ BENCHMARK(BM_spectrumPng)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQuietBenchmarks<QApplication>(argc, argv);
 }

@@ -7,6 +7,8 @@
 #include "satellitetable.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTextStream>
 
 QString satelliteFromOption(const QString &name, SatelliteSelection *selection)
@@ -47,4 +49,10 @@ int reportUsageError(const char *command, const QString &error, const char *usag
 {
     QTextStream(stderr) << "tarngnd-cli " << command << ": " << error << "\n\nUsage:\n" << usage;
     return exitUsage;
+}
+
+QByteArray jsonLiteral(const QJsonValue &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
 }

@@ -3,6 +3,7 @@
 
 #include "workfolders.h"
 
+#include <QJsonValue>
 #include <QString>
 
 #include <functional>
@@ -32,3 +33,6 @@ int reportUnreadableInput(const char *command, const QString &path, const QStrin
 // Prints "tarngnd-cli COMMAND: error" and the command's usage on standard error; returns
 // exitUsage.
 int reportUsageError(const char *command, const QString &error, const char *usage);
+
+// A JSON literal of value for the commands' JSON lines: a quoted and escaped string, or a number.
+QByteArray jsonLiteral(const QJsonValue &value);

@@ -9,8 +9,6 @@
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QTextStream>
 
 #include <cstdio>
@@ -92,13 +90,6 @@ QString parseOptions(const QStringList &arguments, HistoryOptions &options)
                 .arg(parser.value(*option));
     }
     return {};
-}
-
-// A JSON literal of value: a quoted and escaped string, or a number.
-QByteArray jsonLiteral(const QJsonValue &value)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
 }
 
 void writeLine(const QByteArray &line)

@@ -1,20 +1,8 @@
 #include "packetrowwriter.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "clioptions.h"
 
 #include <utility>
-
-namespace {
-
-// A JSON string literal, quotes and escapes included.
-QByteArray jsonString(const QString &text)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
-
-} // namespace
 
 PacketRowWriter::PacketRowWriter(std::FILE *output, QObject *parent)
     : QObject(parent), m_output(output)
@@ -38,7 +26,7 @@ void PacketRowWriter::writeRow(const QString &timestamp, const QString &source, 
     };
     QByteArray line = "{";
     for (const auto &[key, value] : fields)
-        line += '"' + QByteArray(key) + "\":" + jsonString(value) + ',';
+        line += '"' + QByteArray(key) + "\":" + jsonLiteral(value) + ',';
     line += "\"rssi\":" + QByteArray::number(rssi) + "}\n";
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), m_output);
     std::fflush(m_output);
