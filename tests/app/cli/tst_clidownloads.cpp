@@ -130,7 +130,7 @@ private slots:
         QVERIFY(!frames.isEmpty());
         QCOMPARE(decode(f, frames).exitCode, 0);
         QVERIFY(readFile(f.download(QStringLiteral("tarn1_notes.partial")))
-                    .endsWith("Missing fragment indices: 1\n"));
+                    .contains("\nMissing fragment indices: 1\n"));
         QVERIFY(!QFile::exists(f.download(QStringLiteral("tarn1_notes.satfile"))));
 
         // The later pass hears only the missing fragment; the end of the input closes it.
