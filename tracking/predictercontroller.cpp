@@ -100,7 +100,10 @@ void PredicterController::elementSetFromPredicter(qint64 epochMs, QString source
 {
     m_elementSetEpochMs = epochMs;
     m_elementSetSource = std::move(source);
-    m_elementSetAgeTimer.start();
+    if (m_elementSetSource.isEmpty())
+        m_elementSetAgeTimer.stop();
+    else
+        m_elementSetAgeTimer.start();
     emit elementSetChanged();
 }
 

@@ -76,6 +76,10 @@ void PredicterWorker::updateTLESlot()
     setLoading(true);
     tleLoaded = false;
     firstTick = true;
+    // Until a set loads, none is in use and no pass is known.
+    m_passListTimer->stop();
+    emit elementSetSignal(0, QString());
+    emit passesSignal({});
     download(false);
 }
 

@@ -63,7 +63,7 @@ signals:
     // aosAzimuth, losAzimuth, maxElevation (degrees) and track (a list of {azimuth, elevation}).
     void passesSignal(QVariantList passes);
     // An element set was loaded: its epoch (Unix milliseconds) and where it came from
-    // ("download", "cache of yyyy-MM-dd" or "manual file").
+    // ("download", "cache of yyyy-MM-dd" or "manual file"); an empty source: none is loaded.
     void elementSetSignal(qint64 epochMs, QString source);
 
 private:

@@ -6,11 +6,14 @@ import QtQuick.Controls 2.15
 // changes: a port plugged in ahead of it does not shift it, and a port that went away and comes
 // back is chosen again. Meanwhile a path stays in the field as typed; a listed name that is
 // missing shows the first port (or itself while the list is empty), as the saved settings do.
+// A port field of a Hamlib model takes host:port too.
 ComboBox {
     id: combo
 
     // The port as chosen (picked from the list or typed), kept across list changes.
     property string chosenPort: ""
+    // Names the list cannot hold (host:port of a Hamlib daemon) are shown as they are.
+    property bool showsUnlistedNames: false
     // Whether the field names a port that can be opened now.
     readonly property bool usable: listRevision >= 0 && deviceDiscovery.isUsablePort(editText)
     property int listRevision: 0
@@ -18,7 +21,7 @@ ComboBox {
     function choose(name) {
         chosenPort = name
         const row = name !== "" ? find(name) : -1
-        const showName = row < 0 && (count === 0 || name.startsWith("/"))
+        const showName = row < 0 && (count === 0 || name.startsWith("/") || showsUnlistedNames)
         currentIndex = row >= 0 ? row : showName ? -1 : 0
         if (showName)
             editText = name

@@ -157,6 +157,7 @@ GroupBox {
                 id: portCombo
                 objectName: "radioPortCombo"
                 Layout.preferredWidth: 200
+                showsUnlistedNames: radioGroup.hamlibChosen
             }
             Label {
                 text: "Baud rate"

@@ -150,6 +150,7 @@ GroupBox {
                 id: portCombo
                 objectName: "rotatorPortCombo"
                 Layout.preferredWidth: 200
+                showsUnlistedNames: rotatorGroup.hamlibChosen
             }
             Label {
                 text: "Line ending"

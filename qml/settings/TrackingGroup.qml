@@ -127,7 +127,6 @@ GroupBox {
                                         minimumElevation) {
             minimumElevationSpin.value = minimumElevation >= minimumElevationSpin.from
                     && minimumElevation <= minimumElevationSpin.to ? minimumElevation : 0
-            predicterController.setMinimumElevation(minimumElevationSpin.value)
             satelliteIdField.text = satelliteId
             trackingGroup.showCoordinate(latitudeField, latitudeCombo, stationLat, 90)
             trackingGroup.showCoordinate(longitudeField, longitudeCombo, stationLong, 180)
@@ -206,10 +205,6 @@ GroupBox {
                 text: trackingGroup.elementSetText(predicterController.elementSet)
                 color: stale ? "darkorange" : trackingGroup.palette.text
                 font.bold: stale
-                HoverToolTip {
-                    text: "The element set the passes and tracking are computed from; older than "
-                          + "14 days it is shown in orange"
-                }
             }
         }
 
@@ -380,7 +375,7 @@ GroupBox {
                         from: 0
                         to: 90
                         editable: true
-                        onValueModified: predicterController.setMinimumElevation(value)
+                        onValueChanged: predicterController.setMinimumElevation(value)
                     }
                 }
                 Repeater {

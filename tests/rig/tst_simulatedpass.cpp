@@ -164,6 +164,9 @@ private slots:
         QVERIFY(sent.size() > 10);
         QCOMPARE(sent.first(), qMakePair(int(parkAz), int(parkEl)));
         QCOMPARE(sent.last(), qMakePair(int(parkAz), int(parkEl)));
+        // Started two minutes early, the rising satellite passes -3° before AOS: that ends no
+        // pass, so there is no park between the start's and the one after LOS.
+        QCOMPARE(sent.count(qMakePair(int(parkAz), int(parkEl))), 2);
         // Following early: the antenna waits at the horizon until AOS (flipped: elevation 180);
         // flipped, the elevation axis stays past the zenith all through the pass.
         QVERIFY(
