@@ -105,8 +105,8 @@ bool FileDownload::save()
 
 void FileDownload::keepAside(const PartialFile::Entry &other)
 {
-    const QString aside =
-        m_basePath + QLatin1Char('_') + QString::number(other.timestamp) + QStringLiteral(".partial");
+    const QString aside = m_basePath + QLatin1Char('_') + QString::number(other.timestamp) +
+                          QStringLiteral(".partial");
     QFile::remove(aside); // an earlier copy of the same entry's fragments
     if (QFile::rename(partialPath, aside))
         qInfo().noquote() << "The partial file of that entry is kept as" << aside;

@@ -48,8 +48,8 @@ bool DeviceDiscovery::isCharacterDevicePath(const QString &path)
 {
 #ifdef Q_OS_UNIX
     struct stat status = {};
-    return QFileInfo(path).isAbsolute() && stat(QFile::encodeName(path).constData(), &status) == 0 &&
-           S_ISCHR(status.st_mode);
+    return QFileInfo(path).isAbsolute() &&
+           stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISCHR(status.st_mode);
 #else
     Q_UNUSED(path)
     return false;

@@ -89,11 +89,12 @@ QVariantMap PredicterController::elementSet() const
         return {};
     const double ageDays =
         static_cast<double>(m_clock.nowMs() - m_elementSetEpochMs) / (24 * 3600 * 1000.0);
-    return {{QStringLiteral("epoch"), QDateTime::fromMSecsSinceEpoch(m_elementSetEpochMs, Qt::UTC)
-                                          .toString(Qt::ISODateWithMs)},
-            {QStringLiteral("ageDays"), ageDays},
-            {QStringLiteral("source"), m_elementSetSource},
-            {QStringLiteral("stale"), ageDays > staleElementSetDays}};
+    return {
+        {QStringLiteral("epoch"),
+         QDateTime::fromMSecsSinceEpoch(m_elementSetEpochMs, Qt::UTC).toString(Qt::ISODateWithMs)},
+        {QStringLiteral("ageDays"), ageDays},
+        {QStringLiteral("source"), m_elementSetSource},
+        {QStringLiteral("stale"), ageDays > staleElementSetDays}};
 }
 
 void PredicterController::elementSetFromPredicter(qint64 epochMs, QString source)

@@ -100,7 +100,7 @@ private:
     QString m_catalogueUrl;
     StationClock m_clock;
     qint64 m_elementSetEpochMs = 0;
-    QString m_elementSetSource; // empty until a set is loaded
+    QString m_elementSetSource;  // empty until a set is loaded
     QTimer m_elementSetAgeTimer; // the age is shown anew every hour
 };
 

@@ -31,7 +31,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 constexpr uint32_t entryTime = 1700000000;
 
-PartialFile::Entry entry(int count, int type = t1obc::FileType_Custom, uint32_t timestamp = entryTime)
+PartialFile::Entry entry(int count, int type = t1obc::FileType_Custom,
+                         uint32_t timestamp = entryTime)
 {
     return {"file", static_cast<uint16_t>(count), static_cast<uint8_t>(type), 650, timestamp};
 }
@@ -95,10 +96,10 @@ private slots:
         MessageCapture messages;
         QVERIFY(!d.download(3, {{0, "first "}, {2, "third"}}));
         QVERIFY(!QFile::exists(d.satfile()));
-        QCOMPARE(readFile(d.partial()),
-                 "hex:" + QByteArray("first ").toHex() + "\n" + placeholderLine + "\n" +
-                     "hex:" + QByteArray("third").toHex() + "\n" + "Missing fragment indices: 1\n" +
-                     entryLine(3));
+        QCOMPARE(readFile(d.partial()), "hex:" + QByteArray("first ").toHex() + "\n" +
+                                            placeholderLine + "\n" +
+                                            "hex:" + QByteArray("third").toHex() + "\n" +
+                                            "Missing fragment indices: 1\n" + entryLine(3));
         QCOMPARE(messages.warnings(), QStringList("Missing fragment indices: 1"));
         QCOMPARE(messages.infos(), QStringList("File download unsuccessful, " + d.partial() +
                                                " may have been created."));
@@ -156,9 +157,9 @@ private slots:
         MessageCapture messages;
         QVERIFY(!d.download(3, {{0, "a"}, {2, "c"}}));
         QVERIFY(!QFile::exists(d.satfile()));
-        QCOMPARE(readFile(d.partial()),
-                 "hex:61\n" + placeholderLine + "\nhex:63\nMissing fragment indices: 1\n" +
-                     entryLine(3));
+        QCOMPARE(readFile(d.partial()), "hex:61\n" + placeholderLine +
+                                            "\nhex:63\nMissing fragment indices: 1\n" +
+                                            entryLine(3));
         QVERIFY(
             messages.warnings().first().contains(QLatin1String("was not written for 3 fragments")));
     }
@@ -168,7 +169,8 @@ private slots:
     void aPartialFileWithoutItsEntryIsMergedAsBefore()
     {
         Download d;
-        writeFile(d.partial(), "hex:41\n" + placeholderLine + "\nhex:43\nMissing fragment indices: 1\n");
+        writeFile(d.partial(),
+                  "hex:41\n" + placeholderLine + "\nhex:43\nMissing fragment indices: 1\n");
         QVERIFY(d.download(entry(3, t1obc::FileType_Custom, 1), {{1, "B"}}));
         QCOMPARE(readFile(d.satfile()), QByteArray("ABC"));
         QVERIFY(!QFile::exists(d.partial()));
@@ -213,9 +215,9 @@ private slots:
         QVERIFY(!messages.infos().join('\n').contains("File download successful"));
         QCOMPARE(readFile(d.base + "_" + QString::number(entryTime) + ".partial"), oldPartial);
         const QList<QByteArray> lines = readFile(d.partial()).split('\n');
-        QCOMPARE(lines.mid(0, 4), (QList<QByteArray>{placeholderLine, "hex:" + QByteArray("new 1 ").toHex(),
-                                                      placeholderLine,
-                                                      "Missing fragment indices: 0, 2"}));
+        QCOMPARE(lines.mid(0, 4),
+                 (QList<QByteArray>{placeholderLine, "hex:" + QByteArray("new 1 ").toHex(),
+                                    placeholderLine, "Missing fragment indices: 0, 2"}));
 
         // The same entry's next pass completes from its own partial file.
         QVERIFY(d.download(newEntry, {{0, "new 0 "}, {2, "new 2"}}));

@@ -168,9 +168,15 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("simulator");
         QTest::addColumn<QString>("controller");
-        QTest::newRow("FT-817") << "FT-817" << "ft817" << "ft817";
-        QTest::newRow("TS-2000") << "TS-2000" << "ts2000" << "ts2000";
-        QTest::newRow("TARN") << "TARN" << "tarnradio" << "tarnradio";
+        QTest::newRow("FT-817") << "FT-817"
+                                << "ft817"
+                                << "ft817";
+        QTest::newRow("TS-2000") << "TS-2000"
+                                 << "ts2000"
+                                 << "ts2000";
+        QTest::newRow("TARN") << "TARN"
+                              << "tarnradio"
+                              << "tarnradio";
     }
 
     void radioSwitchClearsAndStopsTheRadioWhenTrackingStops()
@@ -210,9 +216,8 @@ private slots:
         QTest::newRow("a port ahead of it removed")
             << QStringList{"ttyACM0", "ttyUSB1", "ttyUSB2"} << "ttyUSB2" << false
             << QList<QStringList>{{"ttyUSB1", "ttyUSB2"}} << "ttyUSB2";
-        QTest::newRow("emptied: its name stays")
-            << QStringList{"ttyUSB0", "ttyUSB1"} << "ttyUSB1" << false
-            << QList<QStringList>{{}} << "ttyUSB1";
+        QTest::newRow("emptied: its name stays") << QStringList{"ttyUSB0", "ttyUSB1"} << "ttyUSB1"
+                                                 << false << QList<QStringList>{{}} << "ttyUSB1";
         QTest::newRow("emptied and refilled")
             << QStringList{"ttyUSB0", "ttyUSB1"} << "ttyUSB1" << false
             << QList<QStringList>{{}, {"ttyUSB0", "ttyUSB1"}} << "ttyUSB1";

@@ -209,11 +209,18 @@ private slots:
             QStringLiteral("Only a value between 0 and 90 can be set for latitude.");
         const QString longitudeText =
             QStringLiteral("Only a value between 0 and 180 can be set for longitude.");
-        QTest::newRow("latitude 95") << "95" << "19.04804" << "Invalid latitude" << latitudeText;
-        QTest::newRow("latitude emptied") << "" << "19.04804" << "Invalid latitude" << latitudeText;
-        QTest::newRow("longitude 181")
-            << "47.48675" << "181" << "Invalid longitude" << longitudeText;
-        QTest::newRow("both: latitude first") << "90.5" << "200" << "Invalid latitude" << latitudeText;
+        QTest::newRow("latitude 95") << "95"
+                                     << "19.04804"
+                                     << "Invalid latitude" << latitudeText;
+        QTest::newRow("latitude emptied") << ""
+                                          << "19.04804"
+                                          << "Invalid latitude" << latitudeText;
+        QTest::newRow("longitude 181") << "47.48675"
+                                       << "181"
+                                       << "Invalid longitude" << longitudeText;
+        QTest::newRow("both: latitude first") << "90.5"
+                                              << "200"
+                                              << "Invalid latitude" << latitudeText;
     }
 
     void coordinatesOutOfRangeDoNotStartTracking()
@@ -274,7 +281,8 @@ private slots:
         const QString label = station.value("elementSetLabel", "text").toString();
         QVERIFY2(label.startsWith("Element set: epoch " +
                                   shape.epoch.toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
-                                  " UTC, " + QString::number(ageDays) + ".0 days old, from download"),
+                                  " UTC, " + QString::number(ageDays) +
+                                  ".0 days old, from download"),
                  qPrintable(label));
         QCOMPARE(station.value("elementSetLabel", "stale").toBool(), stale);
         QCOMPARE(station.value("elementSetLabel", "color").value<QColor>() == QColor("darkorange"),

@@ -143,15 +143,18 @@ private slots:
     {
         QTest::addColumn<QList<double>>("elevations");
         QTest::addColumn<QStringList>("powerFrames");
-        QTest::newRow("rising to -5") << QList<double>{-6, -5} << QStringList{"00 00 00 00 00",
-                                                                              "00 00 00 00 0F", "00 00 00 00 80"};
-        QTest::newRow("sinking to -6") << QList<double>{-5, -6}
-                                       << QStringList{"00 00 00 00 00", "00 00 00 00 0F",
-                                                      "00 00 00 00 80", "00 00 00 00 8F"};
-        QTest::newRow("staying at -3") << QList<double>{-3, -3}
-                                       << QStringList{"00 00 00 00 00", "00 00 00 00 0F", "00 00 00 00 80"};
-        QTest::newRow("-5.9 counts as -5") << QList<double>{-6, -5.9}
-                                           << QStringList{"00 00 00 00 00", "00 00 00 00 0F", "00 00 00 00 80"};
+        QTest::newRow("rising to -5")
+            << QList<double>{-6, -5}
+            << QStringList{"00 00 00 00 00", "00 00 00 00 0F", "00 00 00 00 80"};
+        QTest::newRow("sinking to -6")
+            << QList<double>{-5, -6}
+            << QStringList{"00 00 00 00 00", "00 00 00 00 0F", "00 00 00 00 80", "00 00 00 00 8F"};
+        QTest::newRow("staying at -3")
+            << QList<double>{-3, -3}
+            << QStringList{"00 00 00 00 00", "00 00 00 00 0F", "00 00 00 00 80"};
+        QTest::newRow("-5.9 counts as -5")
+            << QList<double>{-6, -5.9}
+            << QStringList{"00 00 00 00 00", "00 00 00 00 0F", "00 00 00 00 80"};
         QTest::newRow("far below") << QList<double>{-40, -30} << QStringList{};
     }
 

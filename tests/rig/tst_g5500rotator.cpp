@@ -217,8 +217,7 @@ private slots:
         QTest::addColumn<bool>("parkAtStart");
         QTest::addColumn<bool>("parkLater");
         QTest::addColumn<QStringList>("commands"); // after the start, through the pass's end
-        QTest::newRow("switched on") << false << true
-                                     << QStringList{"W200 010\\n", "W010 090\\n"};
+        QTest::newRow("switched on") << false << true << QStringList{"W200 010\\n", "W010 090\\n"};
         QTest::newRow("switched off") << true << false << QStringList{"W200 010\\n"};
     }
 
@@ -245,15 +244,28 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("simulatorLog"); // the park, then a stop ended as it wants
         const QStringList parkedAndStopped{"position 10 90", "stop"};
-        QTest::newRow("LF") << "LF" << "LF" << "W010 090\\n" << parkedAndStopped;
-        QTest::newRow("CR") << "CR" << "CR" << "W010 090\\r" << parkedAndStopped;
-        QTest::newRow("anything else is LF") << "CRLF" << "LF" << "W010 090\\n" << parkedAndStopped;
+        QTest::newRow("LF") << "LF"
+                            << "LF"
+                            << "W010 090\\n"
+                            << parkedAndStopped;
+        QTest::newRow("CR") << "CR"
+                            << "CR"
+                            << "W010 090\\r" << parkedAndStopped;
+        QTest::newRow("anything else is LF") << "CRLF"
+                                             << "LF"
+                                             << "W010 090\\n"
+                                             << parkedAndStopped;
         // A GS-232 controller waits for its CR: the LF and the next command become one command
         // it does not know. So does the other way round.
         QTest::newRow("LF to a controller that needs CR")
-            << "LF" << "CR" << "W010 090\\n" << QStringList{"unknown command: W010 090\nS"};
+            << "LF"
+            << "CR"
+            << "W010 090\\n"
+            << QStringList{"unknown command: W010 090\nS"};
         QTest::newRow("CR to a controller that needs LF")
-            << "CR" << "LF" << "W010 090\\r" << QStringList{"unknown command: W010 090\rS"};
+            << "CR"
+            << "LF"
+            << "W010 090\\r" << QStringList{"unknown command: W010 090\rS"};
     }
 
     void lineEndings()
@@ -265,7 +277,8 @@ private slots:
         Rig rig(QStringLiteral("g5500"), nullptr);
         rig.simulator.setLineEnding(simulatorEnding);
         if (ending == "CRLF")
-            QTest::ignoreMessage(QtWarningMsg, "The G-5500 ends its commands in LF, not in \"CRLF\"");
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "The G-5500 ends its commands in LF, not in \"CRLF\"");
         rig.controller.setLineEnding(ending);
         startRotator(rig, -1, false, true);
         QCOMPARE(rig.takeCommands(), QStringList{command});

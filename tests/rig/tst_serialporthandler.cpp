@@ -208,14 +208,14 @@ private slots:
         PtyPair pair(link + QStringLiteral(".device"), link);
         QVERIFY(pair.isPlugged());
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("serial/by-id")));
-        QVERIFY(QFile::link(link, dir.filePath(QStringLiteral(
-                                      "serial/by-id/usb-TARN_Cable_0001-if00-port0"))));
+        QVERIFY(QFile::link(
+            link, dir.filePath(QStringLiteral("serial/by-id/usb-TARN_Cable_0001-if00-port0"))));
         QFile file(dir.filePath(QStringLiteral("file")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QSerialPort device(link + QStringLiteral(".device"));
         QVERIFY(device.open(QIODevice::ReadOnly));
 
-        const QString port = given.isEmpty()        ? QStringLiteral("ttyPty")
+        const QString port = given.isEmpty()                 ? QStringLiteral("ttyPty")
                              : given == QLatin1String("pts") ? QFileInfo(link).symLinkTarget()
                                                              : dir.filePath(given);
         SerialPortHandler handler(10, false);
@@ -239,8 +239,8 @@ private slots:
         QTest::addColumn<int>("periodMs");
         QTest::newRow("FT-817") << std::shared_ptr<QObject>(new FT817Radio(nullptr)) << 300;
         QTest::newRow("TS-2000") << std::shared_ptr<QObject>(new TS2000Radio(nullptr)) << 125;
-        QTest::newRow("TARNRADIO") << std::shared_ptr<QObject>(new TARNRadio(nullptr, nullptr))
-                                   << 100;
+        QTest::newRow("TARNRADIO")
+            << std::shared_ptr<QObject>(new TARNRadio(nullptr, nullptr)) << 100;
         QTest::newRow("G-5500") << std::shared_ptr<QObject>(new G5500Rotator(nullptr)) << 10;
     }
 

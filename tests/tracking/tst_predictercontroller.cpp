@@ -396,7 +396,8 @@ private slots:
         QVERIFY2(std::fabs(set.value("ageDays").toDouble() - ageDays) < 0.01,
                  qPrintable(set.value("ageDays").toString()));
         QCOMPARE(QDateTime::fromString(set.value("epoch").toString(), Qt::ISODateWithMs)
-                     .toMSecsSinceEpoch() / 1000,
+                         .toMSecsSinceEpoch() /
+                     1000,
                  shape.epoch.toMSecsSinceEpoch() / 1000);
     }
 
@@ -420,8 +421,10 @@ private slots:
         for (const QVariant &pass : high) {
             const QVariantMap map = pass.toMap();
             QVERIFY(map.value("maxElevation").toDouble() >= 40);
-            QVERIFY(map.value("aosAzimuth").toDouble() >= 0 && map.value("aosAzimuth").toDouble() <= 360);
-            QVERIFY(map.value("losAzimuth").toDouble() >= 0 && map.value("losAzimuth").toDouble() <= 360);
+            QVERIFY(map.value("aosAzimuth").toDouble() >= 0 &&
+                    map.value("aosAzimuth").toDouble() <= 360);
+            QVERIFY(map.value("losAzimuth").toDouble() >= 0 &&
+                    map.value("losAzimuth").toDouble() <= 360);
         }
         // A station the orbit never reaches lists none.
         tracker.controller->changeStation(-89, 0, 0);

@@ -4,8 +4,9 @@
 
 // A Yaesu G-5500 behind its GS-232 style computer controller: commands are text lines ending in
 // CR or LF, or only in the one its controller takes (setLineEnding: a GS-232A/B takes CR alone;
-// the other byte is then part of the command). "Waaa eee" turns the antenna to azimuth aaa and elevation eee (elevation up to 180,
-// past the zenith), "Maaa" the azimuth alone; "C2", "C" and "B" read the position back ("+0aaa+0eee",
+// the other byte is then part of the command). "Waaa eee" turns the antenna to azimuth aaa and
+// elevation eee (elevation up to 180, past the zenith), "Maaa" the azimuth alone; "C2", "C" and "B"
+// read the position back ("+0aaa+0eee",
 // "+0aaa", "+0eee"), "S" stops. The antenna is taken to be where it was last sent.
 class G5500Simulator : public DeviceSimulator
 {

@@ -2,8 +2,8 @@
 // trying the program without the hardware. The program's end of the pair appears at PORT (type
 // it in the port field, or give it in TARNGND_EXTRA_SERIAL_PORTS to see it in the port lists).
 // The G-5500's controller takes commands ended by CR or LF, or by the one given alone. Every
-// command received is printed on standard output. Lines on standard input steer it: "silent", "talk", "garbage N" (N random
-// bytes), "vanish" (unplug), and for tarnradio "packet HEX RSSI".
+// command received is printed on standard output. Lines on standard input steer it: "silent",
+// "talk", "garbage N" (N random bytes), "vanish" (unplug), and for tarnradio "packet HEX RSSI".
 
 #include "g5500simulator.h"
 #include "tarnradiosimulator.h"
@@ -43,9 +43,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    const bool lineEndGiven = arguments.size() == 4 && arguments[1] == QLatin1String("g5500") &&
-                              (arguments[3] == QLatin1String("cr") ||
-                               arguments[3] == QLatin1String("lf"));
+    const bool lineEndGiven =
+        arguments.size() == 4 && arguments[1] == QLatin1String("g5500") &&
+        (arguments[3] == QLatin1String("cr") || arguments[3] == QLatin1String("lf"));
     std::unique_ptr<DeviceSimulator> simulator =
         arguments.size() == 3 || lineEndGiven ? DeviceSimulator::create(arguments[1], arguments[2])
                                               : nullptr;

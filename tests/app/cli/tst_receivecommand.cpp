@@ -27,9 +27,9 @@ struct ReceiveProcess
     QProcess process;
     QSignalSpy finished{&process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished)};
 
-    explicit ReceiveProcess(const QStringList &arguments,
-                            const QProcessEnvironment &environment =
-                                QProcessEnvironment::systemEnvironment())
+    explicit ReceiveProcess(
+        const QStringList &arguments,
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         process.setProcessEnvironment(environment);
         process.start(cli, QStringList{QStringLiteral("receive")} + arguments);
