@@ -139,28 +139,16 @@ private slots:
         station.set("rotatorParkingElevationSpin", "value", 34);
         station.set("rotatorSwitch", "checked", true);
         QTRY_COMPARE(rotator.log().value(0), QStringLiteral("position 12 34"));
+        // "Park between passes" is taken by the running rotator at once.
+        auto *g5500 = station.contextObject<Rotator>("g5500");
+        QVERIFY(station.value("rotatorParkBox", "enabled").toBool());
+        station.set("rotatorParkBox", "checked", false);
+        QVERIFY(!g5500->parksBetweenPasses());
+        station.set("rotatorParkBox", "checked", true);
+        QVERIFY(g5500->parksBetweenPasses());
         station.set("rotatorSwitch", "checked", false);
         QTRY_VERIFY(!station.contextObject<Rotator>("g5500")->isRunning());
         QCOMPARE(rotator.log().last(), QStringLiteral("position 12 34"));
-    }
-
-    // "Park between passes" is taken by the running rotator at once.
-    void parkingBetweenPassesChangesWhileTheRotatorRuns()
-    {
-        SimulatorPorts ports;
-        G5500Simulator rotator(ports.path(QStringLiteral("g5500")));
-        TrackingStation station(m_server);
-        QVERIFY(station.startTracking());
-        station.choose("rotatorPortCombo", rotator.portPath());
-        station.set("rotatorParkBox", "checked", false);
-        station.set("rotatorSwitch", "checked", true);
-        auto *g5500 = station.contextObject<Rotator>("g5500");
-        QTRY_VERIFY(g5500->isRunning());
-        QVERIFY(station.value("rotatorParkBox", "enabled").toBool());
-        station.set("rotatorParkBox", "checked", true);
-        QVERIFY(g5500->parksBetweenPasses());
-        station.set("rotatorParkBox", "checked", false);
-        QVERIFY(!g5500->parksBetweenPasses());
     }
 
     void radioSwitchClearsAndStopsTheRadioWhenTrackingStops_data()
