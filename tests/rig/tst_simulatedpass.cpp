@@ -1,5 +1,5 @@
 // A whole pass on a simulated tracking clock: the tracking controller follows a satellite from a
-// fixed element set, starting two minutes before AOS and running 100 times faster than the wall
+// fixed element set, starting nearly three minutes before AOS and running 50 times faster than the wall
 // clock, while the FT-817 and the G-5500 controllers drive their simulators on pty pairs. The
 // commands the simulators logged are checked against what the pass calls for: the radio switched
 // on near the horizon and off after LOS, the downlink tuned down through its Doppler shift, the
@@ -22,8 +22,11 @@
 
 namespace {
 
-constexpr double speed = 100;
-constexpr qint64 leadMs = 120000; // the simulated clock starts this long before AOS
+constexpr double speed = 50;
+// The simulated clock starts this long before AOS: within the rotator's early following, and
+// leaving the controllers seconds of wall time to start (more under the sanitizers) before the
+// rising satellite passes -3°, about a minute before AOS.
+constexpr qint64 leadMs = 170000;
 constexpr uint parkAz = 0;
 constexpr uint parkEl = 90;
 
@@ -164,8 +167,8 @@ private slots:
         QVERIFY(sent.size() > 10);
         QCOMPARE(sent.first(), qMakePair(int(parkAz), int(parkEl)));
         QCOMPARE(sent.last(), qMakePair(int(parkAz), int(parkEl)));
-        // Started two minutes early, the rising satellite passes -3° before AOS: that ends no
-        // pass, so there is no park between the start's and the one after LOS.
+        // Started early, the rising satellite passes -3° before AOS: that ends no pass, so there
+        // is no park between the start's and the one after LOS.
         QCOMPARE(sent.count(qMakePair(int(parkAz), int(parkEl))), 2);
         // Following early: the antenna waits at the horizon until AOS (flipped: elevation 180);
         // flipped, the elevation axis stays past the zenith all through the pass.
