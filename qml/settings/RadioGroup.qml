@@ -207,7 +207,8 @@ GroupBox {
                 enabled: checkFrequencyField.acceptableInput
                 onClicked: radioGroup.check()
                 HoverToolTip {
-                    text: "Switches the radio on and tunes it to this frequency once, to check the radio and its cable before a pass"
+                    text: "Switches the radio on and tunes it to this frequency once, to check the "
+                          + "radio and its cable before a pass"
                 }
             }
         }

@@ -71,7 +71,8 @@ GroupBox {
         target: settingsHandler
 
         function onLoadRotatorSettings(COMPort, baudRate, model, canDo180Elev, azStopPoint,
-                                       shouldPark, parkingAz, parkingElev, hamlibModel, lineEnding) {
+                                       shouldPark, parkingAz, parkingElev, hamlibModel,
+                                       lineEnding) {
             modelCombo.currentIndex = Math.max(0, modelCombo.find(model))
             hamlibModelCombo.currentIndex = Math.max(0, hamlibModelCombo.indexOfValue(hamlibModel))
             portCombo.choose(COMPort)
@@ -118,7 +119,10 @@ GroupBox {
             id: parkBox
             objectName: "rotatorParkBox"
             text: "Park between passes"
-            onCheckedChanged: if (rotatorSwitch.checked) rotatorGroup.controller.setParkBetweenPasses(checked)
+            onCheckedChanged: {
+                if (rotatorSwitch.checked)
+                    rotatorGroup.controller.setParkBetweenPasses(checked)
+            }
         }
 
         GridLayout {
@@ -229,9 +233,13 @@ GroupBox {
                 onClicked: {
                     rotatorGroup.prepare()
                     rotatorGroup.controller.pointOnce(rotatorGroup.portName, rotatorGroup.baudRate,
-                                                      checkAzimuthSpin.value, checkElevationSpin.value)
+                                                      checkAzimuthSpin.value,
+                                                      checkElevationSpin.value)
                 }
-                HoverToolTip { text: "Turns the antenna to this position once, to check the rotator and its cable before a pass" }
+                HoverToolTip {
+                    text: "Turns the antenna to this position once, to check the rotator and its "
+                          + "cable before a pass"
+                }
             }
             Button {
                 objectName: "rotatorParkButton"
@@ -239,7 +247,8 @@ GroupBox {
                 onClicked: {
                     rotatorGroup.prepare()
                     rotatorGroup.controller.parkOnce(rotatorGroup.portName, rotatorGroup.baudRate,
-                                                     parkingAzimuthSpin.value, parkingElevationSpin.value)
+                                                     parkingAzimuthSpin.value,
+                                                     parkingElevationSpin.value)
                 }
                 HoverToolTip { text: "Turns the antenna to the parking position once" }
             }

@@ -80,9 +80,11 @@ GroupBox {
         if (!latitudeField.acceptableInput || !longitudeField.acceptableInput) {
             trackSwitch.checked = false
             if (!latitudeField.acceptableInput)
-                page.showError("Invalid latitude", "Only a value between 0 and 90 can be set for latitude.")
+                page.showError("Invalid latitude",
+                               "Only a value between 0 and 90 can be set for latitude.")
             else
-                page.showError("Invalid longitude", "Only a value between 0 and 180 can be set for longitude.")
+                page.showError("Invalid longitude",
+                               "Only a value between 0 and 180 can be set for longitude.")
             return
         }
         stationApplyButtonClicked()

@@ -1,10 +1,11 @@
 // A whole pass on a simulated tracking clock: the tracking controller follows a satellite from a
-// fixed element set, starting nearly three minutes before AOS and running 50 times faster than the wall
-// clock, while the FT-817 and the G-5500 controllers drive their simulators on pty pairs. The
-// commands the simulators logged are checked against what the pass calls for: the radio switched
-// on near the horizon and off after LOS, the downlink tuned down through its Doppler shift, the
-// rotator following early, flipped over the zenith for a pass across its stop, and parked. A port
-// that goes away mid-pass stops its controller with one report, and a restart works.
+// fixed element set, starting nearly three minutes before AOS and running 50 times faster than
+// the wall clock, while the FT-817 and the G-5500 controllers drive their simulators on pty
+// pairs. The commands the simulators logged are checked against what the pass calls for: the radio
+// switched on near the horizon and off after LOS, the downlink tuned down through its Doppler
+// shift, the rotator following early (no park before AOS), flipped over the zenith for a pass
+// across its stop, and parked. A port that goes away mid-pass stops its controller with one
+// report, and a restart works.
 
 #include "elementlines.h"
 #include "ft817radio.h"

@@ -68,9 +68,8 @@ QString framesOfNotes(const Folder &f, const QByteArray &text, const QString &sk
     const QString frames = f.path(QStringLiteral("frames.txt"));
     if (!writeFile(source, text))
         return {};
-    QStringList arguments{"--format",    "hex",   "--out",       frames,
-                          "--file",      source,  "--file-type", "1",
-                          "--file-name", "notes", "--timestamp", timestamp};
+    QStringList arguments{"--format",    "hex", "--out",       frames,  "--file",      source,
+                          "--file-type", "1",   "--file-name", "notes", "--timestamp", timestamp};
     if (!skip.isEmpty())
         arguments << "--skip" << skip;
     return runTxsim(arguments).exitCode == 0 ? frames : QString();
@@ -156,7 +155,8 @@ private slots:
         QCOMPARE(decode(f, framesOfNotes(f, notes(500), QStringLiteral("0,2"), weekLater)).exitCode,
                  0);
         QVERIFY(!QFile::exists(f.download(QStringLiteral("tarn1_notes.satfile"))));
-        QCOMPARE(readFile(f.download(QStringLiteral("tarn1_notes_1614834367.partial"))), oldPartial);
+        QCOMPARE(readFile(f.download(QStringLiteral("tarn1_notes_1614834367.partial"))),
+                 oldPartial);
         QVERIFY(readFile(f.download(QStringLiteral("tarn1_notes.partial")))
                     .contains("timestamp " + weekLater.toLatin1()));
     }
