@@ -20,9 +20,13 @@
 #include "stationwindow.h"
 
 #include <QApplication>
+#include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -228,32 +232,32 @@ private slots:
         QFETCH(bool, typed);
         QFETCH(QList<QStringList>, lists);
         QFETCH(QString, shown);
+        // The port field both groups use, on its own (the window's groups are tested above).
         QStringList ports = before;
         DeviceDiscovery discovery({[] { return QStringList(); }, [&ports] { return ports; }},
                                   nullptr);
-        Station station({}, {{"deviceDiscovery", &discovery}});
-        QVERIFY(station.window);
-        for (const char *combo : {"radioPortCombo", "rotatorPortCombo"}) {
-            QQuickItem *field = station.item(combo);
-            if (typed) {
-                field->setProperty("editText", chosen);
-                QVERIFY(QMetaObject::invokeMethod(field, "accepted"));
-            } else {
-                int row = -1;
-                QMetaObject::invokeMethod(field, "find", Q_RETURN_ARG(int, row),
-                                          Q_ARG(QString, chosen));
-                QVERIFY(row >= 0);
-                field->setProperty("currentIndex", row);
-                QVERIFY(QMetaObject::invokeMethod(field, "activated", Q_ARG(int, row)));
-            }
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty("deviceDiscovery", &discovery);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/settings/PortComboBox.qml")));
+        const std::unique_ptr<QObject> field(component.create());
+        QVERIFY2(field, qPrintable(component.errorString()));
+        if (typed) {
+            field->setProperty("editText", chosen);
+            QVERIFY(QMetaObject::invokeMethod(field.get(), "accepted"));
+        } else {
+            int row = -1;
+            QMetaObject::invokeMethod(field.get(), "find", Q_RETURN_ARG(int, row),
+                                      Q_ARG(QString, chosen));
+            QVERIFY(row >= 0);
+            field->setProperty("currentIndex", row);
+            QVERIFY(QMetaObject::invokeMethod(field.get(), "activated", Q_ARG(int, row)));
         }
         for (const QStringList &list : lists) {
             ports = list;
             discovery.updateSerialPorts();
             QTest::qWait(0);
         }
-        for (const char *combo : {"radioPortCombo", "rotatorPortCombo"})
-            QTRY_COMPARE(station.value(combo, "editText").toString(), shown);
+        QTRY_COMPARE(field->property("editText").toString(), shown);
     }
 
     // A path typed in is a port, though no list names it (a pty, a by-id link).
