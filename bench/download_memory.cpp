@@ -24,6 +24,7 @@ namespace {
 
 constexpr int fragmentCount = 65535;
 constexpr int fragmentBytes = 217;
+constexpr uint32_t fileBytes = uint32_t{fragmentCount} * fragmentBytes;
 
 double peakMiB()
 {
@@ -48,8 +49,11 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     const double before = peakMiB();
     {
-        FileDownload download(folder.filePath(QStringLiteral("big")), fragmentCount,
-                              spectrum ? t1obc::FileType_Spectrum : t1obc::FileType_Custom);
+        const PartialFile::Entry entry{
+            "big", static_cast<uint16_t>(fragmentCount),
+            static_cast<uint8_t>(spectrum ? t1obc::FileType_Spectrum : t1obc::FileType_Custom),
+            fileBytes, 0};
+        FileDownload download(folder.filePath(QStringLiteral("big")), entry);
         QByteArray fragment(fragmentBytes, '\x40');
         const int sent = partial ? fragmentCount - 1 : fragmentCount;
         for (int index = 0; index < sent; ++index) {

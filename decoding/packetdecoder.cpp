@@ -377,8 +377,9 @@ void PacketDecoder::spectrumPacketRendered(const t1obc::SpectrumPacket &packet)
     emit newSpectrumPacket(packet);
 }
 
-// A fragment of another file than the open download's (name, fragment count or type) starts its
-// own download, as its first fragment does: the two files' bytes are never mixed.
+// A fragment of another file entry than the open download's (name, fragment count, type, size or
+// timestamp) starts its own download, as its first fragment does: the two files' bytes are never
+// mixed.
 void PacketDecoder::fileDownloadPacketRendered(const t1obc::FileDownloadPacket &packet)
 {
     const t1obc::FileEntry entry = packet.entry();
@@ -387,11 +388,13 @@ void PacketDecoder::fileDownloadPacketRendered(const t1obc::FileDownloadPacket &
         return;
     const quint16 index = packet.index();
     const quint16 count = packet.count();
-    const auto type = static_cast<quint8>(entry.type());
+    const PartialFile::Entry identity{entry.name().toLatin1(), count,
+                                      static_cast<quint8>(entry.type()), entry.size(),
+                                      entry.timestamp()};
     if (index == 0 || !fileDownload || fileDownload->isFinished() ||
-        !fileDownload->collects(basePath, count, type)) {
+        !fileDownload->collects(basePath, identity)) {
         finishFileDownload();
-        fileDownload = std::make_unique<FileDownload>(basePath, count, type);
+        fileDownload = std::make_unique<FileDownload>(basePath, identity);
         connect(fileDownload.get(), &FileDownload::newSpectrumFile, this,
                 &PacketDecoder::newSpectrumFile);
     }

@@ -32,16 +32,17 @@ bool dumpInfoTable(const uint8_t *data, size_t size, std::ostream &out)
 
 } // namespace
 
-FileDownload::FileDownload(QString basePath, uint16_t count, uint8_t type, QObject *parent)
-    : QObject(parent), m_basePath(std::move(basePath)), fragments(count), fileType(type),
-      fragmentCount(count), satfilePath(m_basePath + QStringLiteral(".satfile")),
+FileDownload::FileDownload(QString basePath, PartialFile::Entry entry, QObject *parent)
+    : QObject(parent), m_basePath(std::move(basePath)), m_entry(std::move(entry)),
+      fragments(m_entry.fragmentCount), fileType(m_entry.type),
+      fragmentCount(m_entry.fragmentCount), satfilePath(m_basePath + QStringLiteral(".satfile")),
       partialPath(m_basePath + QStringLiteral(".partial"))
 {
 }
 
-bool FileDownload::collects(const QString &basePath, uint16_t count, uint8_t type) const
+bool FileDownload::collects(const QString &basePath, const PartialFile::Entry &entry) const
 {
-    return basePath == m_basePath && count == fragmentCount && type == fileType;
+    return basePath == m_basePath && entry == m_entry;
 }
 
 void FileDownload::addFragment(uint16_t index, const QByteArray &data)
@@ -81,19 +82,37 @@ bool FileDownload::save()
 {
     missing = PartialFile::missingIndices(fragments);
     if (!missing.isEmpty()) {
-        PartialFile::fillMissing(partialPath, fragments);
+        PartialFile::Entry other;
+        const PartialFile::Fill fill =
+            PartialFile::fillMissing(partialPath, m_entry, fragments, &other);
         missing = PartialFile::missingIndices(fragments);
         if (!missing.isEmpty()) {
             qWarning().noquote() << "Missing fragment indices:"
                                  << missing.join(QStringLiteral(", "));
-            PartialFile::write(partialPath, fragments);
+            if (fill == PartialFile::Fill::OtherEntry)
+                keepAside(other);
+            PartialFile::write(partialPath, m_entry, fragments);
             return false;
         }
     }
     if (!writeSatfile())
         return false;
-    QFile::remove(partialPath);
+    const std::optional<PartialFile::Entry> partialEntry = PartialFile::entryOf(partialPath);
+    if (!partialEntry || *partialEntry == m_entry)
+        QFile::remove(partialPath);
     return true;
+}
+
+void FileDownload::keepAside(const PartialFile::Entry &other)
+{
+    const QString aside = m_basePath + QLatin1Char('_') + QString::number(other.timestamp) +
+                          QStringLiteral(".partial");
+    QFile::remove(aside); // an earlier copy of the same entry's fragments
+    if (QFile::rename(partialPath, aside))
+        qInfo().noquote() << "The partial file of that entry is kept as" << aside;
+    else
+        qWarning().noquote() << "Could not keep the partial file" << partialPath << "as" << aside
+                             << ", it will be overwritten";
 }
 
 bool FileDownload::writeSatfile()

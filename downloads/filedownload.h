@@ -12,13 +12,15 @@
 // One file that a satellite downloads in fragments. It collects the fragments; finish() writes
 // the whole file as basePath + ".satfile" (readable text for text, spectrum, measurement and
 // file-table files, the bytes themselves otherwise), or, when fragments are missing, keeps what
-// came in basePath + ".partial", which a later download of the same file fills up and then
-// removes. Lives in the decoder's thread, which owns it.
+// came in basePath + ".partial", which a later download of the same file entry fills up and
+// then removes. A partial file of another entry of the same name is never merged: it is left as
+// it is, or, when this download needs the name for its own, kept as basePath + "_" + its entry's
+// timestamp + ".partial". Lives in the decoder's thread, which owns it.
 class FileDownload : public QObject
 {
     Q_OBJECT
 public:
-    FileDownload(QString basePath, uint16_t count, uint8_t type, QObject *parent = nullptr);
+    FileDownload(QString basePath, PartialFile::Entry entry, QObject *parent = nullptr);
 
     // Stores fragment index (a repeated fragment replaces the earlier copy).
     void addFragment(uint16_t index, const QByteArray &data);
@@ -28,8 +30,8 @@ public:
 
     bool isFinished() const { return finished; }
     void setFinished(bool value) { finished = value; }
-    // Whether this download collects the file at basePath with this many fragments of this type.
-    bool collects(const QString &basePath, uint16_t fragmentCount, uint8_t fileType) const;
+    // Whether this download collects the file at basePath of this entry.
+    bool collects(const QString &basePath, const PartialFile::Entry &entry) const;
 
 signals:
     // A complete spectrum file was written: its measurement bytes (after the header) and the
@@ -42,8 +44,11 @@ private:
     bool writeSatfile();
     void announceSpectrumFile(const QByteArray &bytes);
     void reset();
+    // Moves the partial file of another entry out of this download's way.
+    void keepAside(const PartialFile::Entry &other);
 
     QString m_basePath;
+    PartialFile::Entry m_entry;
     PartialFile::Fragments fragments;
     uint8_t fileType;
     int nextIndex = 0;

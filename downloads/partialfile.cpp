@@ -3,15 +3,23 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace PartialFile {
 
 const QByteArray placeholder = QByteArrayLiteral("[FRAGMENT_MISSING]");
 
+bool Entry::operator==(const Entry &other) const
+{
+    return name == other.name && fragmentCount == other.fragmentCount && type == other.type &&
+           size == other.size && timestamp == other.timestamp;
+}
+
 namespace {
 
 const QByteArray missingLinePrefix = QByteArrayLiteral("Missing fragment indices: ");
+const QByteArray entryLinePrefix = QByteArrayLiteral("File entry: ");
 const QByteArray hexPrefix = QByteArrayLiteral("hex:");
 
 bool isHex(const QByteArray &text)
@@ -34,20 +42,59 @@ QByteArray withoutLineEnd(QByteArray line)
     return line;
 }
 
-// The fragment lines before the missing-indices line; nothing when that line does not follow
-// exactly `count` of them.
-std::optional<QList<QByteArray>> readFragmentLines(QFile &file, int count)
+QByteArray entryLine(const Entry &entry)
 {
-    QList<QByteArray> lines;
+    return entryLinePrefix + "name " + hexPrefix + entry.name.toHex() + ", fragments " +
+           QByteArray::number(entry.fragmentCount) + ", type " + QByteArray::number(entry.type) +
+           ", size " + QByteArray::number(entry.size) + ", timestamp " +
+           QByteArray::number(entry.timestamp);
+}
+
+// The entry an entry line names; nothing when it is not one.
+std::optional<Entry> parseEntryLine(const QByteArray &line)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^File entry: name hex:((?:[0-9a-f]{2})*), fragments (\\d{1,5}), type "
+                       "(\\d{1,3}), size (\\d{1,10}), timestamp (\\d{1,10})$"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(line));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const qulonglong count = match.captured(2).toULongLong();
+    const qulonglong type = match.captured(3).toULongLong();
+    const qulonglong size = match.captured(4).toULongLong();
+    const qulonglong timestamp = match.captured(5).toULongLong();
+    if (count > UINT16_MAX || type > UINT8_MAX || size > UINT32_MAX || timestamp > UINT32_MAX)
+        return std::nullopt;
+    return Entry{QByteArray::fromHex(match.captured(1).toLatin1()), static_cast<uint16_t>(count),
+                 static_cast<uint8_t>(type), static_cast<uint32_t>(size),
+                 static_cast<uint32_t>(timestamp)};
+}
+
+// What a partial file holds. Fragment lines are kept up to one more than count: a file with
+// more cannot be this download's.
+struct Contents
+{
+    QList<QByteArray> fragmentLines; // those before the missing-indices line
+    bool ended = false;              // the missing-indices line was found
+    std::optional<Entry> entry;      // from the line after it
+};
+
+Contents readContents(QFile &file, int count)
+{
+    Contents contents;
     while (!file.atEnd()) {
         const QByteArray line = withoutLineEnd(file.readLine());
+        if (contents.ended) {
+            if (line.startsWith(entryLinePrefix))
+                contents.entry = parseEntryLine(line);
+            break;
+        }
         if (line.startsWith(missingLinePrefix))
-            return lines.size() == count ? std::optional(lines) : std::nullopt;
-        if (lines.size() == count)
-            return std::nullopt;
-        lines << line;
+            contents.ended = true;
+        else if (contents.fragmentLines.size() <= count)
+            contents.fragmentLines << line;
     }
-    return std::nullopt;
+    return contents;
 }
 
 } // namespace
@@ -62,7 +109,7 @@ QStringList missingIndices(const Fragments &fragments)
     return missing;
 }
 
-bool write(const QString &path, const Fragments &fragments)
+bool write(const QString &path, const Entry &entry, const Fragments &fragments)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -75,6 +122,7 @@ bool write(const QString &path, const Fragments &fragments)
     }
     file.write(missingLinePrefix + missingIndices(fragments).join(QStringLiteral(", ")).toLatin1() +
                '\n');
+    file.write(entryLine(entry) + '\n');
     if (!file.commit()) {
         qWarning().noquote() << "Could not write file" << path << ":" << file.errorString();
         return false;
@@ -82,27 +130,43 @@ bool write(const QString &path, const Fragments &fragments)
     return true;
 }
 
-void fillMissing(const QString &path, Fragments &fragments)
+std::optional<Entry> entryOf(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return readContents(file, 0).entry;
+}
+
+Fill fillMissing(const QString &path, const Entry &entry, Fragments &fragments, Entry *fileEntry)
 {
     if (!QFileInfo(path).isFile())
-        return;
+        return Fill::NoFile;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning().noquote() << "Could not open file" << path
                              << "for reading, will not load partial data! It will also be "
                                 "overwritten if the write is successful!";
-        return;
+        return Fill::Unusable;
     }
-    const std::optional<QList<QByteArray>> lines =
-        readFragmentLines(file, static_cast<int>(fragments.size()));
-    if (!lines) {
+    const Contents contents = readContents(file, static_cast<int>(fragments.size()));
+    if (contents.entry && *contents.entry != entry) {
+        qInfo().noquote() << "The partial file" << path << "belongs to another file entry (time"
+                          << contents.entry->timestamp << ", size" << contents.entry->size
+                          << "), will not load it";
+        if (fileEntry)
+            *fileEntry = *contents.entry;
+        return Fill::OtherEntry;
+    }
+    const QList<QByteArray> &lines = contents.fragmentLines;
+    if (!contents.ended || lines.size() != static_cast<int>(fragments.size())) {
         qWarning().noquote() << "The partial file" << path << "was not written for"
                              << fragments.size()
                              << "fragments, will not load it! It will be overwritten";
-        return;
+        return Fill::Unusable;
     }
-    for (int i = 0; i < lines->size(); ++i) {
-        const QByteArray &line = lines->at(i);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray &line = lines.at(i);
         if (fragments[i] || line == placeholder)
             continue;
         if (!line.startsWith(hexPrefix)) {
@@ -114,6 +178,7 @@ void fillMissing(const QString &path, Fragments &fragments)
                                  << "is not hexadecimal, fragment" << i << "stays missing";
         }
     }
+    return Fill::Filled;
 }
 
 } // namespace PartialFile

@@ -24,6 +24,12 @@ DeviceController::DeviceController(const char *deviceName, PredicterController *
             &DeviceHandler::changePortSettings);
     connect(this, &DeviceController::clearCommandList, handler, &DeviceHandler::clearCommandList);
     connect(this, &DeviceController::closePortSignal, handler, &DeviceHandler::closePort);
+    connect(handler, &DeviceHandler::allSent, this, [this] {
+        if (!m_closeWhenSent)
+            return;
+        m_closeWhenSent = false;
+        m_closeTimer.start(m_clock.timerMs(closeDelayMs));
+    });
     m_closeTimer.setSingleShot(true);
     connect(&m_closeTimer, &QTimer::timeout, this, &DeviceController::closeAfterStop);
     emit clearCommandList();
@@ -38,16 +44,29 @@ DeviceHandler *DeviceController::serialPortHandler(const PredicterController *pr
 void DeviceController::beginStart(QString port)
 {
     m_closeTimer.stop();
+    m_closeWhenSent = false;
     m_failed = false;
     m_badTrackingReported = false;
     emit clearCommandList();
     portName = std::move(port);
 }
 
+bool DeviceController::beginCheck(QString port)
+{
+    if (running && !isClosing()) {
+        qWarning("The %s follows the satellite; stop it before checking it", m_deviceName);
+        return false;
+    }
+    beginStart(std::move(port));
+    running = false;
+    return true;
+}
+
 void DeviceController::stop()
 {
     if (isClosing())
         return;
+    m_closeWhenSent = false;
     finishForStop();
     m_closeTimer.start(m_clock.timerMs(closeDelayMs));
 }

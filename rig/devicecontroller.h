@@ -62,6 +62,11 @@ protected:
     virtual void finishForStop() = 0;
     // Between a stop and the close of the port; running is cleared at the close.
     bool isClosing() const { return m_closeTimer.isActive(); }
+    // For a check of the device outside tracking (a frequency, a position): false, with a
+    // warning, while the controller follows the satellite; otherwise the start's first steps.
+    bool beginCheck(QString port);
+    // Closes the port closeDelayMs after the handler has written what the check queued.
+    void closeWhenSent() { m_closeWhenSent = true; }
     // Logs what the controller cannot follow, the first time after a start.
     void ignoreTracking(const QString &values);
 
@@ -77,5 +82,6 @@ private:
     QTimer m_closeTimer;
     StationClock m_clock;
     bool m_failed = false;
+    bool m_closeWhenSent = false;
     bool m_badTrackingReported = false;
 };

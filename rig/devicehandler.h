@@ -31,4 +31,6 @@ signals:
     void sendCommandError(QSerialPort::SerialPortError error);
     // One line received from the device, its line end included.
     void dataRead(QString data);
+    // The last command queued has been written.
+    void allSent();
 };

@@ -11,7 +11,8 @@ constexpr quint8 opSetMode = 0x07;
 constexpr quint8 opPowerOn = 0x0F;
 constexpr quint8 opPowerOff = 0x8F;
 constexpr quint8 opClarifierOffset = 0xF5;
-constexpr quint8 opWakeUp = 0x00;
+constexpr quint8 opWakeUp = 0x00; // LOCK ON to a radio that is already on
+constexpr quint8 opLockOff = 0x80;
 constexpr quint8 modeDig = 0x0A;
 
 // Two decimal digits, 0-99, as one BCD byte.
@@ -86,6 +87,8 @@ void FT817Radio::turnOn()
         return;
     sendFrame(0x00, 0x00, 0x00, 0x00, opWakeUp);
     sendFrame(0x00, 0x00, 0x00, 0x00, opPowerOn);
+    // A radio that was on took the wake-up frame as LOCK ON: its front panel is freed again.
+    sendFrame(0x00, 0x00, 0x00, 0x00, opLockOff);
 }
 
 void FT817Radio::turnOff()

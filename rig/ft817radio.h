@@ -5,7 +5,9 @@
 // Yaesu FT-817 through its CAT command set: five-byte frames P1 P2 P3 P4 opcode, frequencies in
 // BCD. Small Doppler changes move only the clarifier (within ±clarifierRangeHz of the VFO); the
 // VFO jumps by about twice that when the clarifier would leave its range. Receives in DIG mode,
-// 1500 Hz below the downlink. Writes a frame every 300 ms and reads nothing back.
+// 1500 Hz below the downlink. Switching on is the wake-up frame, power on and LOCK OFF (the
+// wake-up frame locks the panel of a radio that was on). Writes a frame every 300 ms and reads
+// nothing back.
 class FT817Radio : public Radio
 {
     Q_OBJECT

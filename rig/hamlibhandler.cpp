@@ -111,6 +111,8 @@ void HamlibHandler::commandExecuted(uint session, QByteArray command, int status
         }
     }
     sendNext();
+    if (session == m_session && !m_commandInFlight && m_commandQueue.isEmpty())
+        emit allSent();
 }
 
 void HamlibHandler::clearCommandList()

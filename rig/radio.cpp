@@ -40,6 +40,24 @@ void Radio::start(QString port, int baudRate, long offset, bool switchAroundPass
     running = true;
 }
 
+void Radio::tuneOnce(QString port, int baudRate, int frequencyHz, bool switchOn)
+{
+    if (frequencyHz < 1) {
+        qWarning("The radio is not tuned to %d Hz: not a frequency", frequencyHz);
+        return;
+    }
+    if (!beginCheck(std::move(port)))
+        return;
+    configurePort(baudRate);
+    turnOnOff = switchOn;
+    openPort();
+    if (turnOnOff)
+        turnOn();
+    initialSetup();
+    setFrequency(frequencyHz);
+    closeWhenSent();
+}
+
 void Radio::finishForStop()
 {
     if (turnOnOff)

@@ -21,6 +21,10 @@ public:
           QObject *parent = nullptr);
 
     Q_INVOKABLE void start(QString port, int baudRate, long offset, bool switchAroundPasses = true);
+    // A check of the radio and its cable before a pass, while it does not follow the satellite:
+    // switched on (with switchOn), set up and tuned to frequencyHz as it is (no offsets added),
+    // then the port is closed and the radio left as it is.
+    Q_INVOKABLE void tuneOnce(QString port, int baudRate, int frequencyHz, bool switchOn = true);
 
     // The elevation, degrees, from which the radio is on and tuned.
     static constexpr int nearHorizonDeg = -5;

@@ -25,7 +25,7 @@ Rotator::Rotator(PredicterController *predicterController, DeviceHandler *device
 {
     aosTimer.setSingleShot(true);
     aosTimer.setTimerType(Qt::PreciseTimer); // a coarse timer may fire minutes early on a long wait
-    connect(&aosTimer, &QTimer::timeout, this, [this] { passActive = true; });
+    connect(&aosTimer, &QTimer::timeout, this, &Rotator::beginPass);
     if (predicterController) {
         connect(this, &Rotator::nextPassDataRequestSignal, predicterController,
                 &PredicterController::requestNextPass);
@@ -43,12 +43,9 @@ void Rotator::start(QString port, int baudRate, uint parkingAzimuth, uint parkin
     configurePort(baudRate);
     flipPass = false;
     passActive = false;
+    m_risen = false;
     lastElevation = -181;
-    parkingAz = std::min<uint>(parkingAzimuth, maxAzimuthDeg);
-    parkingEl = std::min<uint>(parkingElevation, maxElevationDeg);
-    if (parkingAz != parkingAzimuth || parkingEl != parkingElevation)
-        qWarning("The rotator parks at azimuth %u and elevation %u, not at %u and %u", parkingAz,
-                 parkingEl, parkingAzimuth, parkingElevation);
+    setParking(parkingAzimuth, parkingElevation);
     canElev180 = elevationTo180;
     shouldPark = parkBetweenPasses;
     stopAz = canElev180 ? stoppingPosAz : -1;
@@ -58,6 +55,43 @@ void Rotator::start(QString port, int baudRate, uint parkingAzimuth, uint parkin
     initialSetup();
     running = true;
     emit nextPassDataRequestSignal();
+}
+
+void Rotator::setParking(uint azimuth, uint elevation)
+{
+    parkingAz = std::min<uint>(azimuth, maxAzimuthDeg);
+    parkingEl = std::min<uint>(elevation, maxElevationDeg);
+    if (parkingAz != azimuth || parkingEl != elevation)
+        qWarning("The rotator parks at azimuth %u and elevation %u, not at %u and %u", parkingAz,
+                 parkingEl, azimuth, elevation);
+}
+
+void Rotator::setParkBetweenPasses(bool parkBetweenPasses)
+{
+    shouldPark = parkBetweenPasses;
+}
+
+void Rotator::pointOnce(QString port, int baudRate, int az, int el)
+{
+    if (!beginCheck(std::move(port)))
+        return;
+    configurePort(baudRate);
+    passActive = false;
+    openPort();
+    setPosition(std::clamp(az, 0, maxAzimuthDeg), std::clamp(el, 0, maxElevationDeg));
+    closeWhenSent();
+}
+
+void Rotator::parkOnce(QString port, int baudRate, uint parkingAzimuth, uint parkingElevation)
+{
+    if (!beginCheck(std::move(port)))
+        return;
+    configurePort(baudRate);
+    passActive = false;
+    setParking(parkingAzimuth, parkingElevation);
+    openPort();
+    park();
+    closeWhenSent();
 }
 
 void Rotator::finishForStop()
@@ -89,7 +123,7 @@ void Rotator::nextPassDataSlot(QList<uint> nextPassAzimuths, long nextPassTimest
     flipPass = stopAz >= 0 && trackCrosses(nextPassAzimuths, stopAz);
     const qint64 waitSeconds = static_cast<qint64>(nextPassTimestamp) - clock().nowMs() / 1000;
     if (waitSeconds <= followEarlySeconds) {
-        passActive = true;
+        beginPass();
         return;
     }
     const int wallMs = clock().timerMs(waitSeconds * 1000);
@@ -99,6 +133,25 @@ void Rotator::nextPassDataSlot(QList<uint> nextPassAzimuths, long nextPassTimest
         return;
     }
     aosTimer.start(wallMs);
+}
+
+void Rotator::beginPass()
+{
+    if (passActive)
+        return;
+    passActive = true;
+    m_risen = false;
+}
+
+void Rotator::endPass(int elevation)
+{
+    passActive = false;
+    m_risen = false;
+    if (shouldPark)
+        park();
+    aosTimer.stop();
+    emit nextPassDataRequestSignal();
+    lastElevation = elevation;
 }
 
 void Rotator::trackingDataSlot(double azimuth, double elevation, double, double, double, QString,
@@ -116,16 +169,13 @@ void Rotator::trackingDataSlot(double azimuth, double elevation, double, double,
             lastElevation = e;
             return;
         }
-        passActive = true;
-    } else if (lastElevation >= passEndDeg && e <= passEndDeg) {
-        passActive = false;
-        if (shouldPark)
-            park();
-        aosTimer.stop();
-        emit nextPassDataRequestSignal();
-        lastElevation = e;
+        beginPass();
+    } else if (m_risen && lastElevation >= passEndDeg && e <= passEndDeg) {
+        endPass(e);
         return;
     }
+    if (e >= 0)
+        m_risen = true;
     const int a = static_cast<int>(std::trunc(std::clamp(azimuth, 0.0, 360.0)));
     const int el = std::clamp(e, 0, 90);
     if (flipPass)

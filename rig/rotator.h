@@ -12,8 +12,10 @@ class PredicterController;
 // and parks it between passes. Before each pass it asks the tracking controller for the pass's
 // azimuth track and decides whether the pass is followed with the elevation axis past the zenith
 // (when the azimuth would cross the rotator's mechanical stop); it starts following at the next
-// AOS, or at once when that is less than three minutes away. Lives in the main thread; tracking
-// data and next-pass answers arrive queued from the tracking thread.
+// AOS, or at once when that is less than three minutes away, waiting at the horizon until the
+// satellite rises. A followed pass ends when the satellite, having been above the horizon, sinks
+// to passEndDeg. Lives in the main thread; tracking data and next-pass
+// answers arrive queued from the tracking thread.
 class Rotator : public DeviceController
 {
     Q_OBJECT
@@ -24,6 +26,16 @@ public:
 
     Q_INVOKABLE void start(QString port, int baudRate, uint parkingAzimuth, uint parkingElevation,
                            int stoppingPosAz, bool elevationTo180, bool parkBetweenPasses);
+    // Whether the antenna is parked after each pass and at stop; takes effect at once, also
+    // while the rotator runs.
+    Q_INVOKABLE void setParkBetweenPasses(bool parkBetweenPasses);
+    bool parksBetweenPasses() const { return shouldPark; }
+    // Checks of the rotator and its cable before a pass, while it does not follow the
+    // satellite: turns the antenna to az and el, or parks it at the parking position given, then
+    // closes the port.
+    Q_INVOKABLE void pointOnce(QString port, int baudRate, int az, int el);
+    Q_INVOKABLE void parkOnce(QString port, int baudRate, uint parkingAzimuth,
+                              uint parkingElevation);
 
     bool isPassActive() const { return passActive; }
     bool isFlipPass() const { return flipPass; }
@@ -65,4 +77,9 @@ protected:
 
 private:
     static bool trackCrosses(const QList<uint> &azimuths, int azimuth);
+    void setParking(uint azimuth, uint elevation);
+    void beginPass();
+    void endPass(int elevation);
+
+    bool m_risen = false; // the followed pass's satellite has been above the horizon
 };

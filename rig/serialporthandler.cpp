@@ -67,6 +67,8 @@ void SerialPortHandler::sendStep()
         sendTimer.stop();
     if (error != QSerialPort::NoError)
         emit sendCommandError(error);
+    else if (commandQueue.isEmpty())
+        emit allSent();
 }
 
 void SerialPortHandler::changePortSettings(QString portName, SerialPortSettings settings)
@@ -76,7 +78,7 @@ void SerialPortHandler::changePortSettings(QString portName, SerialPortSettings 
     m_droppingLine = false;
     if (port.isOpen())
         port.close();
-    if (!available.contains(portName)) {
+    if (!available.contains(portName) && !DeviceDiscovery::isCharacterDevicePath(portName)) {
         emit sendCommandError(QSerialPort::DeviceNotFoundError);
         return;
     }

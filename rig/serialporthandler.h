@@ -8,8 +8,9 @@
 // One serial port of one device controller. Commands are queued and written one per timer
 // period, because the devices cannot take a burst of commands. With readReplies set, received
 // bytes are split into lines (dataRead); a run of more than readBufferCap bytes without a line end
-// is dropped with one warning. Ports are found among the system's serial ports and those named in
-// TARNGND_EXTRA_SERIAL_PORTS (DeviceDiscovery).
+// is dropped with one warning. A port is one the system lists (by its name, letter case
+// included), one named in TARNGND_EXTRA_SERIAL_PORTS, or any path to a character device
+// (DeviceDiscovery).
 class SerialPortHandler : public DeviceHandler
 {
     Q_OBJECT

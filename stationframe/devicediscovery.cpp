@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 QStringList systemAudioInputs()
@@ -38,6 +42,24 @@ QStringList systemSerialPorts()
 DeviceDiscovery::Sources DeviceDiscovery::systemSources()
 {
     return {systemAudioInputs, systemSerialPorts};
+}
+
+bool DeviceDiscovery::isCharacterDevicePath(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status = {};
+    return QFileInfo(path).isAbsolute() &&
+           stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISCHR(status.st_mode);
+#else
+    Q_UNUSED(path)
+    return false;
+#endif
+}
+
+bool DeviceDiscovery::isUsablePort(const QString &name) const
+{
+    return !name.isEmpty() &&
+           (m_serialPorts.stringList().contains(name) || isCharacterDevicePath(name));
 }
 
 DeviceDiscovery::DeviceDiscovery(QObject *parent) : DeviceDiscovery(systemSources(), parent) {}

@@ -7,9 +7,10 @@
 #include <functional>
 
 // The audio inputs and serial ports the settings page offers, as list models that QML binds to.
-// Serial ports that the system does not enumerate (pseudo-terminals, odd adapters) can be added
-// by path in the environment variable TARNGND_EXTRA_SERIAL_PORTS, separated by ':'; those that
-// exist are listed after the system's ports.
+// A serial port is given by a listed name or by the path of its character device (a
+// /dev/serial/by-id link, a pseudo-terminal), listed or not. Ports that the system does not
+// enumerate can also be listed by path in the environment variable TARNGND_EXTRA_SERIAL_PORTS,
+// separated by ':'; those that exist are listed after the system's ports.
 class DeviceDiscovery : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,11 @@ public:
     int audioDeviceCount() const { return m_audioDevices.rowCount(); }
     QStringListModel *serialPorts() { return &m_serialPorts; }
     int serialPortCount() const { return m_serialPorts.rowCount(); }
+
+    // Whether path leads (through links) to a character device, as a serial port's path does.
+    static bool isCharacterDevicePath(const QString &path);
+    // Whether name can be opened as a serial port: a listed port or a character device's path.
+    Q_INVOKABLE bool isUsablePort(const QString &name) const;
 
 signals:
     void audioDevicesChanged();

@@ -18,6 +18,7 @@ class SettingsHolder : public QObject
     Q_PROPERTY(QString tsla MEMBER tsla)
     Q_PROPERTY(QString tslo MEMBER tslo)
     Q_PROPERTY(int tse MEMBER tse)
+    Q_PROPERTY(int tsme MEMBER tsme)
     Q_PROPERTY(int sdroffs MEMBER sdroffs)
     Q_PROPERTY(int sdrppm MEMBER sdrppm)
     Q_PROPERTY(bool sdradft MEMBER sdradft)
@@ -39,6 +40,7 @@ class SettingsHolder : public QObject
     Q_PROPERTY(int ropaz MEMBER ropaz)
     Q_PROPERTY(int ropelev MEMBER ropelev)
     Q_PROPERTY(int rohm MEMBER rohm)
+    Q_PROPERTY(QString role MEMBER role)
     Q_PROPERTY(bool mnpae MEMBER mnpae)
     Q_PROPERTY(int mssoe MEMBER mssoe)
     Q_PROPERTY(int msatidx MEMBER msatidx)
@@ -61,6 +63,7 @@ public:
     QString tsla;
     QString tslo;
     int tse = 0;
+    int tsme = 0; // the lowest highest elevation of a listed pass, degrees
     // SDR
     int sdroffs = 0;
     int sdrppm = 0;
@@ -85,6 +88,7 @@ public:
     int ropaz = 0;
     int ropelev = 0;
     int rohm = 0; // likewise
+    QString role; // the G-5500 controller's line end: "LF" or "CR"
     // Misc
     bool mnpae = false;
     int mssoe = 0;

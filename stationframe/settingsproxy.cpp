@@ -46,7 +46,8 @@ const QList<SettingsProxy::Group> &SettingsProxy::groups()
          {{"tsi", "satelliteId", BuildSettings::defaultSatelliteId},
           {"tsla", "stationLat", QStringLiteral("47,48675")},
           {"tslo", "stationLon", QStringLiteral("-19,04804")},
-          {"tse", "stationElev", 275}},
+          {"tse", "stationElev", 275},
+          {"tsme", "minimumElevation", 0}},
          &SettingsProxy::announceTracking},
         {QStringLiteral("SDR"),
          {{"sdroffs", "offset", 0},
@@ -73,7 +74,8 @@ const QList<SettingsProxy::Group> &SettingsProxy::groups()
           {"rosp", "shouldPark", false},
           {"ropaz", "parkingAz", 0},
           {"ropelev", "parkingElev", 90},
-          {"rohm", "hamlibModel", hamlibNetworkModel}},
+          {"rohm", "hamlibModel", hamlibNetworkModel},
+          {"role", "lineEnding", QStringLiteral("LF")}},
          &SettingsProxy::announceRotator},
         {QStringLiteral("Misc"),
          {{"mnpae", "newPacketsAtEnd", false},
@@ -148,7 +150,8 @@ void SettingsProxy::announceSoundcard()
 
 void SettingsProxy::announceTracking()
 {
-    emit loadTrackingSettings(m_holder->tsi, m_holder->tsla, m_holder->tslo, m_holder->tse);
+    emit loadTrackingSettings(m_holder->tsi, m_holder->tsla, m_holder->tslo, m_holder->tse,
+                              m_holder->tsme);
 }
 
 void SettingsProxy::announceSDR()
@@ -166,7 +169,7 @@ void SettingsProxy::announceRotator()
 {
     emit loadRotatorSettings(m_holder->rocp, m_holder->robr, m_holder->rom, m_holder->rocde,
                              m_holder->roazsp, m_holder->rosp, m_holder->ropaz, m_holder->ropelev,
-                             m_holder->rohm);
+                             m_holder->rohm, m_holder->role);
 }
 
 void SettingsProxy::announceMisc()

@@ -23,12 +23,12 @@ signals:
     void loadSoundcardSettings(bool showWaterfallOnStartup);
     void loadSDRSettings(int offset, int PPM, bool autoDFTrack, int DF);
     void loadTrackingSettings(qlonglong satelliteId, QString stationLat, QString stationLong,
-                              int stationElev);
+                              int stationElev, int minimumElevation);
     void loadRadioSettings(QString COMPort, int baudRate, int offset, QString model,
                            bool shouldRadioTurnOn, bool tarnRadio5VOutSwitchOn, int hamlibModel);
     void loadRotatorSettings(QString COMPort, int baudRate, QString model, bool canDo180Elev,
                              int azStopPoint, bool shouldPark, int parkingAz, int parkingElev,
-                             int hamlibModel);
+                             int hamlibModel, QString lineEnding);
     void loadWaterfallSettings(QString deviceName, bool adaptiveColoring, int scalingFactor,
                                int sampleCount);
     void loadMiscSettings(bool newPacketsAtEnd, int saveSettingsOnExit, int satelliteIndex);

@@ -37,6 +37,14 @@ QString OrbitPredictor::isoTime(double dayNumber)
         .toString(Qt::ISODateWithMs);
 }
 
+qint64 OrbitPredictor::epochMs() const
+{
+    const ElementSet &set = m_core.elements();
+    const int year = set.epochYear < 57 ? 2000 + set.epochYear : 1900 + set.epochYear;
+    const QDateTime newYear(QDate(year, 1, 1), QTime(0, 0), Qt::UTC);
+    return newYear.toMSecsSinceEpoch() + std::llround((set.epochDay - 1) * msPerDay);
+}
+
 double OrbitPredictor::now() const
 {
     return dayNumberOfMs(m_clock());

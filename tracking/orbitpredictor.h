@@ -46,6 +46,8 @@ public:
     static bool checkElementLines(const QString &firstLine, const QString &secondLine);
     void loadElements(const QString &firstLine, const QString &secondLine);
     long catalogueNumber() const { return m_core.elements().catalogueNumber; }
+    // The element set's epoch, Unix milliseconds.
+    qint64 epochMs() const;
 
     // satelliteDecayed, satelliteNeverVisible or satelliteMayRise (passpredictor.h), at now.
     int satelliteStatus();

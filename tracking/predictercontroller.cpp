@@ -2,6 +2,8 @@
 
 #include "predicterworker.h"
 
+#include <QDateTime>
+
 PredicterController::PredicterController(QString tleDir, long satID, CatalogueDownload download,
                                          StationClock clock, QObject *parent)
     : QObject(parent), m_catalogueUrl(download.url.toString()), m_clock(std::move(clock))
@@ -22,6 +24,8 @@ PredicterController::PredicterController(QString tleDir, long satID, CatalogueDo
             &PredicterWorker::newBaseFrequency);
     connect(this, &PredicterController::changeSatIDInPredicter, w, &PredicterWorker::newSatID);
     connect(this, &PredicterController::changePrefixInPredicter, w, &PredicterWorker::newPrefix);
+    connect(this, &PredicterController::minimumElevationInPredicter, w,
+            &PredicterWorker::setMinimumElevation);
 
     connect(w, &PredicterWorker::tleErrorSignal, this, &PredicterController::tleErrorFromPredicter);
     connect(w, &PredicterWorker::trackingDataSignal, this,
@@ -35,6 +39,10 @@ PredicterController::PredicterController(QString tleDir, long satID, CatalogueDo
             &PredicterController::loadingChangedFromPredicter);
     connect(w, &PredicterWorker::nextPassSignal, this, &PredicterController::nextPassFromPredicter);
     connect(w, &PredicterWorker::passesSignal, this, &PredicterController::passesFromPredicter);
+    connect(w, &PredicterWorker::elementSetSignal, this,
+            &PredicterController::elementSetFromPredicter);
+    m_elementSetAgeTimer.setInterval(m_clock.timerMs(3600 * 1000));
+    connect(&m_elementSetAgeTimer, &QTimer::timeout, this, &PredicterController::elementSetChanged);
 
     m_thread.start(QThread::InheritPriority);
     emit trackingChanged();
@@ -68,6 +76,36 @@ void PredicterController::changeStation(double lat, double lon, int alt)
 void PredicterController::changeSatID(long satID)
 {
     emit changeSatIDInPredicter(satID);
+}
+
+void PredicterController::setMinimumElevation(double degrees)
+{
+    emit minimumElevationInPredicter(degrees);
+}
+
+QVariantMap PredicterController::elementSet() const
+{
+    if (m_elementSetSource.isEmpty())
+        return {};
+    const double ageDays =
+        static_cast<double>(m_clock.nowMs() - m_elementSetEpochMs) / (24 * 3600 * 1000.0);
+    return {
+        {QStringLiteral("epoch"),
+         QDateTime::fromMSecsSinceEpoch(m_elementSetEpochMs, Qt::UTC).toString(Qt::ISODateWithMs)},
+        {QStringLiteral("ageDays"), ageDays},
+        {QStringLiteral("source"), m_elementSetSource},
+        {QStringLiteral("stale"), ageDays > staleElementSetDays}};
+}
+
+void PredicterController::elementSetFromPredicter(qint64 epochMs, QString source)
+{
+    m_elementSetEpochMs = epochMs;
+    m_elementSetSource = std::move(source);
+    if (m_elementSetSource.isEmpty())
+        m_elementSetAgeTimer.stop();
+    else
+        m_elementSetAgeTimer.start();
+    emit elementSetChanged();
 }
 
 void PredicterController::requestNextPass()

@@ -10,7 +10,9 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 #include <QVariantList>
+#include <QVariantMap>
 
 class PredicterWorker;
 
@@ -19,8 +21,13 @@ class PredicterController : public QObject
     Q_OBJECT
     Q_PROPERTY(bool tracking READ isTracking NOTIFY trackingChanged)
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
-    // The next passes (see PredicterWorker::passesSignal); empty until tracking has started.
+    // The next passes that reach the minimum elevation (see PredicterWorker::passesSignal);
+    // empty until an element set is loaded, kept up to date with tracking on or off.
     Q_PROPERTY(QVariantList passes READ passes NOTIFY passesChanged)
+    // The element set in use: epoch (ISO 8601 UTC text), ageDays (days since the epoch, on the
+    // tracking clock), source ("download", "cache of yyyy-MM-dd" or "manual file") and stale
+    // (older than staleElementSetDays); empty until one is loaded.
+    Q_PROPERTY(QVariantMap elementSet READ elementSet NOTIFY elementSetChanged)
     // Where the element sets are downloaded from, for the messages that quote it.
     Q_PROPERTY(QString catalogueUrl READ catalogueUrl CONSTANT)
 public:
@@ -32,6 +39,7 @@ public:
     bool isTracking() const { return m_tracking; }
     bool isLoading() const { return m_loading; }
     QVariantList passes() const { return m_passes; }
+    QVariantMap elementSet() const;
     QString catalogueUrl() const { return m_catalogueUrl; }
     // The clock of the tracking loop, for the objects that follow it.
     const StationClock &clock() const { return m_clock; }
@@ -40,6 +48,11 @@ public:
     Q_INVOKABLE void updateTLE();
     Q_INVOKABLE void changeStation(double lat, double lon, int alt);
     Q_INVOKABLE void changeSatID(long satID);
+    // Passes whose highest elevation stays below degrees are left out of the pass list.
+    Q_INVOKABLE void setMinimumElevation(double degrees);
+
+    // An element set older than this is shown as stale, days.
+    static constexpr double staleElementSetDays = 14;
 
 public slots:
     void requestNextPass();
@@ -55,6 +68,7 @@ public slots:
                                    QString nextLOSQS);
     void nextPassFromPredicter(QList<uint> nextPassAzimuths, long nextPassTimestamp);
     void passesFromPredicter(QVariantList passes);
+    void elementSetFromPredicter(qint64 epochMs, QString source);
 
 signals:
     void decayedSignal();
@@ -74,6 +88,8 @@ signals:
     void changeSatIDInPredicter(long satID);
     void changePrefixInPredicter(QString prefix);
     void passesChanged();
+    void elementSetChanged();
+    void minimumElevationInPredicter(double degrees);
 
 private:
     QThread m_thread;
@@ -83,6 +99,9 @@ private:
     QVariantList m_passes;
     QString m_catalogueUrl;
     StationClock m_clock;
+    qint64 m_elementSetEpochMs = 0;
+    QString m_elementSetSource;  // empty until a set is loaded
+    QTimer m_elementSetAgeTimer; // the age is shown anew every hour
 };
 
 // The default station, until the saved settings replace it: degrees North, degrees

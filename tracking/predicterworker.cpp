@@ -16,11 +16,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr int tickIntervalMs = 1000;
 constexpr double passListRetryDays = 1.0 / 24; // when no pass comes, look again an hour later
+constexpr double msPerDay = 86400000.0;
 
 bool writeAtomically(const QString &path, const QByteArray &body)
 {
@@ -46,7 +48,8 @@ PredicterWorker::PredicterWorker(QThread *thread, QString dir, long id, double l
     : QObject(parent), tleDir(std::move(dir)), trackTimer(new QTimer(this)),
       tleTimer(new QTimer(this)), network(new QNetworkAccessManager(this)), satID(id),
       baseFrequencyHz(tarn1BaseFrequencyHz), m_predictor([clock] { return clock.nowMs(); }),
-      m_download(std::move(download)), m_downloadTimer(new QTimer(this))
+      m_download(std::move(download)), m_downloadTimer(new QTimer(this)),
+      m_passListTimer(new QTimer(this)), m_clock(clock)
 {
     m_predictor.setObserver(lat, lon, alt);
     network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -54,6 +57,8 @@ PredicterWorker::PredicterWorker(QThread *thread, QString dir, long id, double l
     connect(trackTimer, &QTimer::timeout, this, &PredicterWorker::tick, Qt::DirectConnection);
     tleTimer->setInterval(m_download.refreshIntervalMs);
     connect(tleTimer, &QTimer::timeout, this, &PredicterWorker::refresh);
+    m_passListTimer->setSingleShot(true);
+    connect(m_passListTimer, &QTimer::timeout, this, &PredicterWorker::publishPasses);
     m_downloadTimer->setSingleShot(true);
     connect(m_downloadTimer, &QTimer::timeout, this, [this] {
         if (!m_reply)
@@ -71,6 +76,10 @@ void PredicterWorker::updateTLESlot()
     setLoading(true);
     tleLoaded = false;
     firstTick = true;
+    // Until a set loads, none is in use and no pass is known.
+    m_passListTimer->stop();
+    emit elementSetSignal(0, QString());
+    emit passesSignal({});
     download(false);
 }
 
@@ -88,7 +97,7 @@ void PredicterWorker::download(bool keepTracking)
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
         qWarning("The element-set catalogue address \"%s\" is not an HTTPS address; using %s",
                  qUtf8Printable(url.toString()), manualCatalogueName());
-        finishLoading(loadFrom(tleDir + QLatin1String(manualCatalogueName())));
+        finishLoading(loadManual());
         return;
     }
     QNetworkReply *reply = network->get(QNetworkRequest(url));
@@ -118,14 +127,14 @@ void PredicterWorker::downloadFinished()
     if (reply->error() != QNetworkReply::NoError) {
         qInfo("The element sets could not be downloaded (%s); using %s",
               qUtf8Printable(reply->errorString()), qUtf8Printable(manual));
-        finishLoading(loadFrom(manual));
+        finishLoading(loadManual());
         return;
     }
     // A reply that arrived whole before its size was looked at is held to the cap here.
     if (reply->bytesAvailable() > m_download.maxBytes) {
         qInfo("The element-set catalogue is larger than %lld bytes; using %s", m_download.maxBytes,
               qUtf8Printable(manual));
-        finishLoading(loadFrom(manual));
+        finishLoading(loadManual());
         return;
     }
     // A reply without the satellite's set (an HTML page, a cut-off or foreign catalogue)
@@ -135,16 +144,17 @@ void PredicterWorker::downloadFinished()
     if (findElementLines(body, satID, &lines) != CatalogueMatch::Found) {
         qInfo("The downloaded catalogue has no valid element set for %ld; using %s", satID,
               qUtf8Printable(manual));
-        finishLoading(loadFrom(manual));
+        finishLoading(loadManual());
         return;
     }
     const QString dated = tleDir + datedCatalogueName(QDateTime::currentDateTimeUtc());
     if (!writeAtomically(dated, body) || !loadFrom(dated)) {
-        finishLoading(loadFrom(manual));
+        finishLoading(loadManual());
         return;
     }
     // The copy is in place before anyone hears that loading has finished.
     writeAtomically(manual, body);
+    announceElementSet(QStringLiteral("download"));
     finishLoading(true);
 }
 
@@ -160,6 +170,21 @@ bool PredicterWorker::loadFrom(const QString &path)
     tleLoaded = true;
     firstTick = true;
     return true;
+}
+
+bool PredicterWorker::loadManual()
+{
+    QFile file(tleDir + QLatin1String(manualCatalogueName()));
+    if (!loadFrom(file.fileName()) || !file.open(QIODevice::ReadOnly))
+        return false;
+    announceElementSet(manualCatalogueSource(tleDir, file.readAll()));
+    return true;
+}
+
+void PredicterWorker::announceElementSet(const QString &source)
+{
+    emit elementSetSignal(m_predictor.epochMs(), source);
+    publishPasses();
 }
 
 void PredicterWorker::finishLoading(bool loaded)
@@ -243,7 +268,6 @@ void PredicterWorker::tick()
             return;
         }
         firstTick = false;
-        m_passesUntil = 0;
     }
     const TrackingData data = m_predictor.trackingData(static_cast<uint>(baseFrequencyHz));
     const double values[] = {data.azimuth, data.elevation, data.downlinkHz, data.uplinkHz,
@@ -258,8 +282,6 @@ void PredicterWorker::tick()
     emit trackingDataSignal(data.azimuth, data.elevation, data.downlinkHz, data.uplinkHz,
                             data.doppler100, data.nextAos, data.nextLos);
     writeTrackingData(data);
-    if (m_predictor.now() > m_passesUntil)
-        publishPasses();
 }
 
 void PredicterWorker::writeTrackingData(const TrackingData &data)
@@ -278,9 +300,19 @@ void PredicterWorker::writeTrackingData(const TrackingData &data)
 
 void PredicterWorker::publishPasses()
 {
+    if (!tleLoaded)
+        return;
     const double now = m_predictor.now();
-    const std::vector<Pass> passes = m_predictor.passes(now, listedPasses, listedDays);
-    m_passesUntil = passes.empty() ? now + passListRetryDays : passes.front().los;
+    std::vector<Pass> passes;
+    for (const Pass &pass : m_predictor.passes(now, std::numeric_limits<int>::max(), listedDays)) {
+        if (pass.maxElevationDeg >= m_minimumElevationDeg)
+            passes.push_back(pass);
+        if (static_cast<int>(passes.size()) == listedPasses)
+            break;
+    }
+    const double until = passes.empty() ? now + passListRetryDays : passes.front().los;
+    m_passListTimer->start(
+        m_clock.timerMs(static_cast<qint64>(std::ceil((until - now) * msPerDay)) + 1));
     QVariantList list;
     for (const Pass &pass : passes) {
         QVariantList track;
@@ -308,16 +340,22 @@ void PredicterWorker::requestNextPassSlot()
 
 void PredicterWorker::changeStationSlot(double lat, double lon, int alt)
 {
-    if (!trackTimer->isActive()) {
-        m_predictor.setObserver(lat, lon, alt);
-        firstTick = true;
-        return;
-    }
-    stopTracking();
+    const bool wasTracking = trackTimer->isActive();
+    if (wasTracking)
+        stopTracking();
     m_predictor.setObserver(lat, lon, alt);
     firstTick = true;
-    if (tleLoaded)
+    publishPasses();
+    if (wasTracking && tleLoaded)
         startTracking();
+}
+
+void PredicterWorker::setMinimumElevation(double degrees)
+{
+    if (!std::isfinite(degrees) || degrees == m_minimumElevationDeg)
+        return;
+    m_minimumElevationDeg = degrees;
+    publishPasses();
 }
 
 void PredicterWorker::newBaseFrequency(ulong frequencyHz)
@@ -338,6 +376,7 @@ void PredicterWorker::newPrefix(QString newPrefix)
 void PredicterWorker::shutDown()
 {
     stopTrackingSlot();
+    m_passListTimer->stop();
     delete network; // with any reply, in this thread
     network = nullptr;
 }

@@ -2,7 +2,9 @@
 // PredicterWorker: the tracking controller's half in its own thread. Keeps the element set of
 // the chosen satellite current (HTTPS download, dated copies, "manual.txt" as fallback), runs
 // the one-second tracking loop (tracking data to every consumer and to the tracking-data file)
-// and answers next-pass requests. Owns its timers, its network access and the OrbitPredictor.
+// and answers next-pass requests. Once an element set is loaded it lists the next passes that
+// reach the minimum elevation, with tracking on or off, anew whenever the first of them ends.
+// Owns its timers, its network access and the OrbitPredictor.
 
 #include "cataloguedownload.h"
 #include "orbitpredictor.h"
@@ -42,6 +44,8 @@ public slots:
     void newBaseFrequency(ulong frequencyHz);
     void newSatID(long satID);
     void newPrefix(QString prefix);
+    // Passes whose highest elevation stays below degrees are not listed.
+    void setMinimumElevation(double degrees);
     // Stops everything that runs in the thread; called before the thread ends.
     void shutDown();
 
@@ -58,6 +62,9 @@ signals:
     // The next passes, each a map of aos, los, maxElevationTime (ISO 8601 UTC texts),
     // aosAzimuth, losAzimuth, maxElevation (degrees) and track (a list of {azimuth, elevation}).
     void passesSignal(QVariantList passes);
+    // An element set was loaded: its epoch (Unix milliseconds) and where it came from
+    // ("download", "cache of yyyy-MM-dd" or "manual file"); an empty source: none is loaded.
+    void elementSetSignal(qint64 epochMs, QString source);
 
 private:
     void startTracking();
@@ -72,6 +79,9 @@ private:
     void downloadFinished();
     // Loads the satellite's element set from a catalogue file; false when it has none.
     bool loadFrom(const QString &path);
+    // Loads from "manual.txt" and tells where that set came from.
+    bool loadManual();
+    void announceElementSet(const QString &source);
     // Tracking goes on with the set just loaded, or ends with tleErrorSignal.
     void finishLoading(bool loaded);
     void tick();
@@ -94,5 +104,7 @@ private:
     QTimer *m_downloadTimer;
     QPointer<QNetworkReply> m_reply;
     bool m_keepTracking = false;
-    double m_passesUntil = 0; // day number of the first listed pass's LOS
+    double m_minimumElevationDeg = 0;
+    QTimer *m_passListTimer; // lists the passes again when the first listed one ends
+    StationClock m_clock;
 };

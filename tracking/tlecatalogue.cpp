@@ -3,7 +3,12 @@
 #include "elementset.h"
 #include "orbitpredictor.h"
 
+#include <QDir>
+#include <QFile>
 #include <QList>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +30,24 @@ QString datedCatalogueName(const QDateTime &time)
     const QDateTime utc = time.toUTC();
     return utc.toString(QStringLiteral("yyyyMMdd")) + QString::number(utc.time().hour() / 6 + 1) +
            QStringLiteral(".txt");
+}
+
+QString manualCatalogueSource(const QString &dir, const QByteArray &catalogue)
+{
+    static const QRegularExpression datedName(QStringLiteral("^(\\d{8})[1-4]\\.txt$"));
+    QStringList names = QDir(dir).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    std::reverse(names.begin(), names.end()); // newest first
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = datedName.match(name);
+        QFile copy(QDir(dir).filePath(name));
+        if (!match.hasMatch() || copy.size() != catalogue.size() ||
+            !copy.open(QIODevice::ReadOnly) || copy.readAll() != catalogue)
+            continue;
+        const QDate date = QDate::fromString(match.captured(1), QStringLiteral("yyyyMMdd"));
+        if (date.isValid())
+            return QStringLiteral("cache of ") + date.toString(Qt::ISODate);
+    }
+    return QStringLiteral("manual file");
 }
 
 CatalogueMatch findElementLines(const QByteArray &catalogue, long satID, ElementLines *lines)

@@ -16,6 +16,11 @@ inline const char *manualCatalogueName()
 // 00:00, 2 from 06:00, 3 from 12:00, 4 from 18:00 UTC) and ".txt": 201912134.txt.
 QString datedCatalogueName(const QDateTime &time);
 
+// Where a catalogue loaded from "manual.txt" in dir came from: "cache of yyyy-MM-dd" when it
+// equals the newest dated copy with its contents (the last download that loaded), otherwise
+// "manual file" (one put there by hand).
+QString manualCatalogueSource(const QString &dir, const QByteArray &catalogue);
+
 struct ElementLines
 {
     QString first;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char command[] = "history";
+const char historyCommand[] = "history";
 
 struct HistoryOptions
 {
@@ -53,7 +53,7 @@ QString parseOptions(const QStringList &arguments, HistoryOptions &options)
     const QCommandLineOption rebuild(QStringLiteral("rebuild"));
     QCommandLineParser parser;
     parser.addOptions({workDir, satellite, listFields, field, since, until, rebuild});
-    if (!parser.parse(QStringList{QString::fromLatin1(command)} + arguments))
+    if (!parser.parse(QStringList{QString::fromLatin1(historyCommand)} + arguments))
         return parser.errorText();
     if (!parser.positionalArguments().isEmpty())
         return QStringLiteral("unexpected argument \"%1\"")
@@ -99,7 +99,7 @@ void writeLine(const QByteArray &line)
 
 int fail(const QString &message)
 {
-    QTextStream(stderr) << "tarngnd-cli " << command << ": " << message << '\n';
+    QTextStream(stderr) << "tarngnd-cli " << historyCommand << ": " << message << '\n';
     return exitInputUnreadable;
 }
 
@@ -162,7 +162,7 @@ int rebuild(const HistoryOptions &options)
 {
     int status = 0;
     const int folderStatus =
-        runInWorkFolder(command, options.workDir, [&](const WorkFolders &folders) {
+        runInWorkFolder(historyCommand, options.workDir, [&](const WorkFolders &folders) {
             QString error;
             const qint64 packets = rebuildHistory(folders.logs, HistoryDatabase::inWorkFolder(),
                                                   QDateTime::currentDateTimeUtc(), &error);
@@ -198,6 +198,6 @@ int runHistoryCommand(const QStringList &arguments)
     HistoryOptions options;
     const QString usageError = parseOptions(arguments, options);
     if (!usageError.isEmpty())
-        return reportUsageError(command, usageError, historyUsageText());
+        return reportUsageError(historyCommand, usageError, historyUsageText());
     return options.action == HistoryOptions::Action::Rebuild ? rebuild(options) : query(options);
 }

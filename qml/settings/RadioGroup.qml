@@ -5,7 +5,8 @@ import QtQuick.Layouts 1.15
 // The "Radio" group of the settings page: hands tracking to one radio (the FT-817, the TS-2000,
 // the TARNRADIO receiver, or any radio Hamlib knows, on a serial port or a rigctld at host:port),
 // mirrors its choices to the saved settings and reports the port's failures. The choices can be
-// changed only while the radio is stopped.
+// changed only while the radio is stopped; meanwhile a chosen frequency can be sent once to check
+// the radio and its cable before a pass.
 GroupBox {
     id: radioGroup
     objectName: "radioGroup"
@@ -17,7 +18,9 @@ GroupBox {
     readonly property var controllers: [ft817, ts2000, tarnradio, hamlibRadio]
     readonly property bool tarnChosen: modelCombo.currentIndex === 2
     readonly property bool hamlibChosen: modelCombo.currentIndex === 3
-    readonly property string portName: portCombo.editable ? portCombo.editText : portCombo.currentText
+    readonly property string portName: portCombo.editText
+    // A Hamlib radio may be a rigctld on another machine, named host:port.
+    readonly property bool portUsable: hamlibChosen ? portName !== "" : portCombo.usable
 
     function save() {
         settingsHolder.racp = portName !== "" ? portName : "unspecified"
@@ -27,6 +30,19 @@ GroupBox {
         settingsHolder.rasrto = turnOnOff.checked
         settingsHolder.rasr5voso = fiveVoltOut.checked
         settingsHolder.rahm = hamlibModelCombo.currentValue
+    }
+
+    // Tunes the chosen radio once to the check frequency, switching it on as a start would.
+    function check() {
+        const baud = tarnChosen ? 115200 : parseInt(baudCombo.currentText)
+        if (tarnChosen)
+            tarnradio.set5VOut(fiveVoltOut.checked)
+        if (hamlibChosen)
+            hamlibRadio.setModel(hamlibModelCombo.currentValue)
+        // Radios without the choice are switched as a start switches them.
+        const switchOn = turnOnOff.visible ? turnOnOff.checked : true
+        controllers[modelCombo.currentIndex].tuneOnce(portName, baud,
+                                                      parseInt(checkFrequencyField.text), switchOn)
     }
 
     function start() {
@@ -67,9 +83,7 @@ GroupBox {
                                      tarnRadio5VOutSwitchOn, hamlibModel) {
             modelCombo.currentIndex = Math.max(0, modelCombo.find(model))
             hamlibModelCombo.currentIndex = Math.max(0, hamlibModelCombo.indexOfValue(hamlibModel))
-            portCombo.currentIndex = Math.max(0, portCombo.find(COMPort))
-            if (portCombo.editable && portCombo.find(COMPort) < 0)
-                portCombo.editText = COMPort
+            portCombo.choose(COMPort)
             baudCombo.currentIndex = Math.max(0, baudCombo.find(String(baudRate)))
             offsetSpin.value = offset >= -25000 && offset <= 25000 ? offset : 0
             turnOnOff.checked = shouldRadioTurnOn
@@ -101,8 +115,7 @@ GroupBox {
             id: radioSwitch
             objectName: "radioSwitch"
             Layout.fillWidth: true
-            // A Hamlib radio may be a rigctld on another machine, reached without a serial port.
-            enabled: page.tracking && (deviceDiscovery.serialPortCount > 0 || radioGroup.hamlibChosen)
+            enabled: page.tracking && radioGroup.portUsable
             text: enabled ? "Control a radio"
                           : "Radio controlling is only allowed if tracking is running and a radio is connected"
             palette.text: enabled ? radioGroup.palette.text : "red"
@@ -140,14 +153,11 @@ GroupBox {
                 valueRole: "model"
             }
             Label { text: radioGroup.hamlibChosen ? "Port or host:port" : "COM port" }
-            ComboBox {
+            PortComboBox {
                 id: portCombo
                 objectName: "radioPortCombo"
                 Layout.preferredWidth: 200
-                enabled: deviceDiscovery.serialPortCount > 0 || editable
-                model: deviceDiscovery.serialPorts
-                textRole: "display"
-                editable: radioGroup.hamlibChosen
+                showsUnlistedNames: radioGroup.hamlibChosen
             }
             Label {
                 text: "Baud rate"
@@ -177,6 +187,29 @@ GroupBox {
                 text: "5V out"
                 visible: radioGroup.tarnChosen
                 HoverToolTip { text: "Send 5V DC to the preamplifier" }
+            }
+        }
+
+        RowLayout {
+            enabled: !radioSwitch.checked && radioGroup.portUsable
+            spacing: 10
+
+            Label { text: "Check frequency [Hz]" }
+            TextField {
+                id: checkFrequencyField
+                objectName: "radioCheckFrequencyField"
+                text: radioGroup.page ? radioGroup.page.baseFreq : ""
+                validator: IntValidator { bottom: 1; top: 999999999 }
+            }
+            Button {
+                objectName: "radioCheckButton"
+                text: "Send frequency"
+                enabled: checkFrequencyField.acceptableInput
+                onClicked: radioGroup.check()
+                HoverToolTip {
+                    text: "Switches the radio on and tunes it to this frequency once, to check the "
+                          + "radio and its cable before a pass"
+                }
             }
         }
     }

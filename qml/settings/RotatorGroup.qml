@@ -5,7 +5,9 @@ import QtQuick.Layouts 1.15
 // The "Rotator" group of the settings page: hands tracking to the G-5500, or to any rotator
 // Hamlib knows (on a serial port or a rotctld at host:port), with the flip and parking choices,
 // mirrors them to the saved settings and reports the port's failures. The choices except parking
-// between passes can be changed only while the rotator is stopped.
+// between passes (which the running rotator takes at once) can be changed only while the rotator
+// is stopped; meanwhile the antenna can be turned to a position or parked once, to check the
+// rotator and its cable before a pass.
 GroupBox {
     id: rotatorGroup
     objectName: "rotatorGroup"
@@ -15,7 +17,10 @@ GroupBox {
     readonly property alias controlling: rotatorSwitch.checked
     readonly property bool hamlibChosen: modelCombo.currentIndex === 1
     readonly property var controller: hamlibChosen ? hamlibRotator : g5500
-    readonly property string portName: portCombo.editable ? portCombo.editText : portCombo.currentText
+    readonly property string portName: portCombo.editText
+    // A Hamlib rotator may be a rotctld on another machine, named host:port.
+    readonly property bool portUsable: hamlibChosen ? portName !== "" : portCombo.usable
+    readonly property int baudRate: parseInt(baudCombo.currentText)
 
     function save() {
         settingsHolder.rocp = portName !== "" ? portName : "unspecified"
@@ -27,12 +32,20 @@ GroupBox {
         settingsHolder.ropaz = parkingAzimuthSpin.value
         settingsHolder.ropelev = parkingElevationSpin.value
         settingsHolder.rohm = hamlibModelCombo.currentValue
+        settingsHolder.role = lineEndingCombo.currentText
+    }
+
+    // The model's own choices, before a start or a check.
+    function prepare() {
+        if (hamlibChosen)
+            hamlibRotator.setModel(hamlibModelCombo.currentValue)
+        else
+            g5500.lineEnding = lineEndingCombo.currentText
     }
 
     function start() {
-        if (hamlibChosen)
-            hamlibRotator.setModel(hamlibModelCombo.currentValue)
-        controller.start(portName, parseInt(baudCombo.currentText), parkingAzimuthSpin.value,
+        prepare()
+        controller.start(portName, baudRate, parkingAzimuthSpin.value,
                          parkingElevationSpin.value, azimuthStopSpin.value,
                          maxElevationCombo.currentText === "180", parkBox.checked)
     }
@@ -58,12 +71,12 @@ GroupBox {
         target: settingsHandler
 
         function onLoadRotatorSettings(COMPort, baudRate, model, canDo180Elev, azStopPoint,
-                                       shouldPark, parkingAz, parkingElev, hamlibModel) {
+                                       shouldPark, parkingAz, parkingElev, hamlibModel,
+                                       lineEnding) {
             modelCombo.currentIndex = Math.max(0, modelCombo.find(model))
             hamlibModelCombo.currentIndex = Math.max(0, hamlibModelCombo.indexOfValue(hamlibModel))
-            portCombo.currentIndex = Math.max(0, portCombo.find(COMPort))
-            if (portCombo.editable && portCombo.find(COMPort) < 0)
-                portCombo.editText = COMPort
+            portCombo.choose(COMPort)
+            lineEndingCombo.currentIndex = Math.max(0, lineEndingCombo.find(lineEnding))
             baudCombo.currentIndex = Math.max(0, baudCombo.find(String(baudRate)))
             maxElevationCombo.currentIndex = canDo180Elev ? 1 : 0
             azimuthStopSpin.value = rotatorGroup.within(azStopPoint, azimuthStopSpin)
@@ -89,9 +102,7 @@ GroupBox {
             id: rotatorSwitch
             objectName: "rotatorSwitch"
             Layout.fillWidth: true
-            // A Hamlib rotator may be a rotctld on another machine, reached without a serial port.
-            enabled: checked || (page.tracking
-                                 && (deviceDiscovery.serialPortCount > 0 || rotatorGroup.hamlibChosen))
+            enabled: checked || (page.tracking && rotatorGroup.portUsable)
             text: enabled ? "Control an antenna rotator"
                           : "Antenna rotator controlling is only allowed if tracking is running and a rotator is connected"
             palette.text: enabled ? rotatorGroup.palette.text : "red"
@@ -108,6 +119,10 @@ GroupBox {
             id: parkBox
             objectName: "rotatorParkBox"
             text: "Park between passes"
+            onCheckedChanged: {
+                if (rotatorSwitch.checked)
+                    rotatorGroup.controller.setParkBetweenPasses(checked)
+            }
         }
 
         GridLayout {
@@ -135,14 +150,22 @@ GroupBox {
                 valueRole: "model"
             }
             Label { text: rotatorGroup.hamlibChosen ? "Port or host:port" : "COM port" }
-            ComboBox {
+            PortComboBox {
                 id: portCombo
                 objectName: "rotatorPortCombo"
                 Layout.preferredWidth: 200
-                enabled: deviceDiscovery.serialPortCount > 0 || editable
-                model: deviceDiscovery.serialPorts
-                textRole: "display"
-                editable: rotatorGroup.hamlibChosen
+                showsUnlistedNames: rotatorGroup.hamlibChosen
+            }
+            Label {
+                text: "Line ending"
+                visible: !rotatorGroup.hamlibChosen
+            }
+            ComboBox {
+                id: lineEndingCombo
+                objectName: "rotatorLineEndingCombo"
+                visible: !rotatorGroup.hamlibChosen
+                model: ["LF", "CR"]
+                HoverToolTip { text: "GS-232A/B controllers take commands ended by CR" }
             }
             Label { text: "Baud rate" }
             ComboBox {
@@ -181,6 +204,53 @@ GroupBox {
                 to: 90
                 editable: true
                 enabled: parkBox.checked
+            }
+        }
+
+        RowLayout {
+            enabled: !rotatorSwitch.checked && rotatorGroup.portUsable
+            spacing: 10
+
+            Label { text: "Check azimuth [°]" }
+            SpinBox {
+                id: checkAzimuthSpin
+                objectName: "rotatorCheckAzimuthSpin"
+                from: 0
+                to: 360
+                editable: true
+            }
+            Label { text: "Check elevation [°]" }
+            SpinBox {
+                id: checkElevationSpin
+                objectName: "rotatorCheckElevationSpin"
+                from: 0
+                to: maxElevationCombo.currentText === "180" ? 180 : 90
+                editable: true
+            }
+            Button {
+                objectName: "rotatorTurnButton"
+                text: "Turn"
+                onClicked: {
+                    rotatorGroup.prepare()
+                    rotatorGroup.controller.pointOnce(rotatorGroup.portName, rotatorGroup.baudRate,
+                                                      checkAzimuthSpin.value,
+                                                      checkElevationSpin.value)
+                }
+                HoverToolTip {
+                    text: "Turns the antenna to this position once, to check the rotator and its "
+                          + "cable before a pass"
+                }
+            }
+            Button {
+                objectName: "rotatorParkButton"
+                text: "Park"
+                onClicked: {
+                    rotatorGroup.prepare()
+                    rotatorGroup.controller.parkOnce(rotatorGroup.portName, rotatorGroup.baudRate,
+                                                     parkingAzimuthSpin.value,
+                                                     parkingElevationSpin.value)
+                }
+                HoverToolTip { text: "Turns the antenna to the parking position once" }
             }
         }
     }

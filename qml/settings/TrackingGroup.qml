@@ -3,9 +3,11 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 
 // The "Tracking" group of the settings page: the station, the satellite's catalogue number,
-// starting and stopping tracking, the live look angles, Doppler shift and countdowns, the next
-// passes and a sky plot of the next pass with the satellite's position. The station can be
-// changed only while tracking is off.
+// starting and stopping tracking (not with a latitude or longitude out of range), the element
+// set in use, the live look angles, Doppler shift and countdowns, the next passes above the
+// minimum elevation (once an element set is loaded, tracking on or off) and a sky plot of the
+// next pass with the satellite's position. The station can be changed only while tracking is
+// off.
 GroupBox {
     id: trackingGroup
     objectName: "trackingGroup"
@@ -49,6 +51,7 @@ GroupBox {
         settingsHolder.tsla = (latitudeCombo.currentIndex === 1 ? "-" : "") + latitudeField.text
         settingsHolder.tslo = (longitudeCombo.currentIndex === 1 ? "-" : "") + longitudeField.text
         settingsHolder.tse = parseInt(altitudeField.text)
+        settingsHolder.tsme = minimumElevationSpin.value
     }
 
     // A saved coordinate within -limit..limit: its size in the field, its sign in the combo.
@@ -71,6 +74,31 @@ GroupBox {
         page.showError(title, text)
     }
 
+    // Starts tracking with the station in the fields; a latitude or longitude out of its range
+    // is shown and starts nothing.
+    function startTracking() {
+        if (!latitudeField.acceptableInput || !longitudeField.acceptableInput) {
+            trackSwitch.checked = false
+            if (!latitudeField.acceptableInput)
+                page.showError("Invalid latitude",
+                               "Only a value between 0 and 90 can be set for latitude.")
+            else
+                page.showError("Invalid longitude",
+                               "Only a value between 0 and 180 can be set for longitude.")
+            return
+        }
+        stationApplyButtonClicked()
+        predicterController.updateTLE()
+    }
+
+    // "epoch 2026-12-01 12:00 UTC, 13.2 days old, from download"
+    function elementSetText(set) {
+        if (set.source === undefined)
+            return "Element set: none loaded"
+        return "Element set: epoch " + set.epoch.substring(0, 16).replace("T", " ") + " UTC, "
+                + set.ageDays.toFixed(1) + " days old, from " + set.source
+    }
+
     // Where the sky plot draws a direction: the horizon on the rim, the zenith in the middle.
     function skyPoint(azimuth, elevation) {
         const radius = skyPlot.radius * (90 - Math.max(0, elevation)) / 90
@@ -79,15 +107,16 @@ GroupBox {
                         skyPlot.height / 2 - radius * Math.cos(angle))
     }
 
-    // "2026-12-14 14:04:26 – 14:15:14 (UTC 13:04:26 – 13:15:14), max. 52.9°": AOS and LOS in
-    // local time and UTC, and the highest elevation.
+    // "2026-12-14 14:04:26 – 14:15:14 (UTC 13:04:26 – 13:15:14), az. 212° – 31°, max. 52.9°":
+    // AOS and LOS in local time and UTC, their azimuths and the highest elevation.
     function passText(pass) {
         const aos = new Date(pass.aos)
         const los = new Date(pass.los)
         const localTime = time => time.toLocaleString(Qt.locale(), "HH:mm:ss")
         const utcTime = time => time.toISOString().substring(11, 19)
         return aos.toLocaleString(Qt.locale(), "yyyy-MM-dd") + " " + localTime(aos) + " – "
-                + localTime(los) + " (UTC " + utcTime(aos) + " – " + utcTime(los) + "), max. "
+                + localTime(los) + " (UTC " + utcTime(aos) + " – " + utcTime(los) + "), az. "
+                + pass.aosAzimuth.toFixed(0) + "° – " + pass.losAzimuth.toFixed(0) + "°, max. "
                 + pass.maxElevation.toFixed(1) + "°"
     }
 
@@ -96,7 +125,10 @@ GroupBox {
     Connections {
         target: settingsHandler
 
-        function onLoadTrackingSettings(satelliteId, stationLat, stationLong, stationElev) {
+        function onLoadTrackingSettings(satelliteId, stationLat, stationLong, stationElev,
+                                        minimumElevation) {
+            minimumElevationSpin.value = minimumElevation >= minimumElevationSpin.from
+                    && minimumElevation <= minimumElevationSpin.to ? minimumElevation : 0
             satelliteIdField.text = satelliteId
             trackingGroup.showCoordinate(latitudeField, latitudeCombo, stationLat, 90)
             trackingGroup.showCoordinate(longitudeField, longitudeCombo, stationLong, 180)
@@ -157,8 +189,7 @@ GroupBox {
                 enabled: !predicterController.loading
                 onCheckedChanged: {
                     if (checked) {
-                        trackingGroup.stationApplyButtonClicked()
-                        predicterController.updateTLE()
+                        trackingGroup.startTracking()
                     } else {
                         predicterController.stopTracking()
                     }
@@ -169,6 +200,13 @@ GroupBox {
                 running: predicterController.loading
                 visible: running
                 Layout.preferredHeight: trackSwitch.height
+            }
+            Label {
+                objectName: "elementSetLabel"
+                readonly property bool stale: predicterController.elementSet.stale === true
+                text: trackingGroup.elementSetText(predicterController.elementSet)
+                color: stale ? "darkorange" : trackingGroup.palette.text
+                font.bold: stale
             }
         }
 
@@ -330,7 +368,18 @@ GroupBox {
             ColumnLayout {
                 Layout.alignment: Qt.AlignTop
                 Layout.fillWidth: true
-                Label { text: "Next passes" }
+                RowLayout {
+                    Label { text: "Next passes" }
+                    Label { text: "Minimum elevation [°]" }
+                    SpinBox {
+                        id: minimumElevationSpin
+                        objectName: "minimumElevationSpin"
+                        from: 0
+                        to: 90
+                        editable: true
+                        onValueChanged: predicterController.setMinimumElevation(value)
+                    }
+                }
                 Repeater {
                     objectName: "passList"
                     model: trackingGroup.passes

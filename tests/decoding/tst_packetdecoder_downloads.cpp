@@ -94,7 +94,7 @@ private slots:
         const TxFile file = textFile("log.txt", 500);
         s.send(fragments(file), {0, 2});
         QVERIFY(!QFile::exists(s.file("log.txt.satfile")));
-        QVERIFY(readFile(s.file("log.txt.partial")).endsWith("Missing fragment indices: 1\n"));
+        QVERIFY(readFile(s.file("log.txt.partial")).contains("\nMissing fragment indices: 1\n"));
 
         s.send(fragments(file), {1});
         QVERIFY(!QFile::exists(s.file("log.txt.satfile")));
@@ -111,7 +111,7 @@ private slots:
         s.send(fragments(file), {0, 1});
         QVERIFY(!QFile::exists(s.file("data.partial")));
         s.send(fragments(file), {0});
-        QVERIFY(readFile(s.file("data.partial")).endsWith("Missing fragment indices: 2\n"));
+        QVERIFY(readFile(s.file("data.partial")).contains("\nMissing fragment indices: 2\n"));
         s.send(fragments(file), {1, 2});
         QCOMPARE(readFile(s.file("data.satfile")), contents(file));
         QVERIFY(!QFile::exists(s.file("data.partial")));
@@ -127,7 +127,7 @@ private slots:
         const QByteArray firstPartial = readFile(s.file("first.partial"));
         const QByteArray secondPartial = readFile(s.file("second.partial"));
         QVERIFY(firstPartial.startsWith("hex:" + contents(first).left(217).toHex() + "\n"));
-        QVERIFY(secondPartial.endsWith("\nhex:" + contents(second).mid(217).toHex() +
+        QVERIFY(secondPartial.contains("\nhex:" + contents(second).mid(217).toHex() +
                                        "\nMissing fragment indices: 0\n"));
 
         s.send(fragments(first), {1});
@@ -182,7 +182,7 @@ private slots:
                 hex(ao40Frame(toByteArray(fragments(textFile("end", 300)).front()))));
         }
         QVERIFY(readFile(folder.filePath(QStringLiteral("startup_end.partial")))
-                    .endsWith("Missing fragment indices: 1\n"));
+                    .contains("\nMissing fragment indices: 1\n"));
     }
 };
 

@@ -1,5 +1,6 @@
 // Files downloaded in fragments: what is written when all came, what a ".partial" file keeps when
-// some did not, and how a later download of the same file completes it.
+// some did not, and how a later download of the same file entry completes it (and a download of
+// another entry of the same name does not).
 
 #include "downloadtypes.h"
 #include "filedownload.h"
@@ -8,6 +9,8 @@
 #include "obcenums.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(PartialFile::Entry)
 
 namespace {
 
@@ -26,6 +29,22 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+constexpr uint32_t entryTime = 1700000000;
+
+PartialFile::Entry entry(int count, int type = t1obc::FileType_Custom,
+                         uint32_t timestamp = entryTime)
+{
+    return {"file", static_cast<uint16_t>(count), static_cast<uint8_t>(type), 650, timestamp};
+}
+
+// The line a partial file ends with for entry(count, type, timestamp).
+QByteArray entryLine(int count, int type = t1obc::FileType_Custom, uint32_t timestamp = entryTime)
+{
+    return "File entry: name hex:66696c65, fragments " + QByteArray::number(count) + ", type " +
+           QByteArray::number(type) + ", size 650, timestamp " + QByteArray::number(timestamp) +
+           "\n";
+}
+
 // A file download in a temporary folder, with the files it writes.
 struct Download
 {
@@ -39,7 +58,11 @@ struct Download
     bool download(int count, const QMap<int, QByteArray> &fragments,
                   int type = t1obc::FileType_Custom) const
     {
-        FileDownload file(base, static_cast<uint16_t>(count), static_cast<uint8_t>(type));
+        return download(entry(count, type), fragments);
+    }
+    bool download(const PartialFile::Entry &fileEntry, const QMap<int, QByteArray> &fragments) const
+    {
+        FileDownload file(base, fileEntry);
         for (auto it = fragments.begin(); it != fragments.end(); ++it)
             file.addFragment(static_cast<uint16_t>(it.key()), it.value());
         return file.finish();
@@ -73,9 +96,10 @@ private slots:
         MessageCapture messages;
         QVERIFY(!d.download(3, {{0, "first "}, {2, "third"}}));
         QVERIFY(!QFile::exists(d.satfile()));
-        QCOMPARE(readFile(d.partial()),
-                 "hex:" + QByteArray("first ").toHex() + "\n" + placeholderLine + "\n" +
-                     "hex:" + QByteArray("third").toHex() + "\n" + "Missing fragment indices: 1\n");
+        QCOMPARE(readFile(d.partial()), "hex:" + QByteArray("first ").toHex() + "\n" +
+                                            placeholderLine + "\n" +
+                                            "hex:" + QByteArray("third").toHex() + "\n" +
+                                            "Missing fragment indices: 1\n" + entryLine(3));
         QCOMPARE(messages.warnings(), QStringList("Missing fragment indices: 1"));
         QCOMPARE(messages.infos(), QStringList("File download unsuccessful, " + d.partial() +
                                                " may have been created."));
@@ -133,10 +157,71 @@ private slots:
         MessageCapture messages;
         QVERIFY(!d.download(3, {{0, "a"}, {2, "c"}}));
         QVERIFY(!QFile::exists(d.satfile()));
-        QCOMPARE(readFile(d.partial()),
-                 "hex:61\n" + placeholderLine + "\nhex:63\nMissing fragment indices: 1\n");
+        QCOMPARE(readFile(d.partial()), "hex:61\n" + placeholderLine +
+                                            "\nhex:63\nMissing fragment indices: 1\n" +
+                                            entryLine(3));
         QVERIFY(
             messages.warnings().first().contains(QLatin1String("was not written for 3 fragments")));
+    }
+
+    // Partial files written before they named their entry are merged into any download of their
+    // fragment count, as then.
+    void aPartialFileWithoutItsEntryIsMergedAsBefore()
+    {
+        Download d;
+        writeFile(d.partial(),
+                  "hex:41\n" + placeholderLine + "\nhex:43\nMissing fragment indices: 1\n");
+        QVERIFY(d.download(entry(3, t1obc::FileType_Custom, 1), {{1, "B"}}));
+        QCOMPARE(readFile(d.satfile()), QByteArray("ABC"));
+        QVERIFY(!QFile::exists(d.partial()));
+    }
+
+    // A file of the same name written anew on the satellite (another timestamp, size, type or
+    // name bytes) is never completed with the old file's fragments: the old partial file is left
+    // as it is beside a complete download, and kept aside when the new one needs the name.
+    void aPartialFileOfAnotherEntryIsNotMerged_data()
+    {
+        QTest::addColumn<PartialFile::Entry>("newEntry");
+        PartialFile::Entry newer = entry(3);
+        newer.timestamp += 604800; // a week later
+        PartialFile::Entry larger = entry(3);
+        larger.size += 1;
+        PartialFile::Entry text = entry(3, t1obc::FileType_Text);
+        PartialFile::Entry renamed = entry(3);
+        renamed.name = "file/";
+        QTest::newRow("a week later") << newer;
+        QTest::newRow("another size") << larger;
+        QTest::newRow("another type") << text;
+        QTest::newRow("another name, same path") << renamed;
+    }
+
+    void aPartialFileOfAnotherEntryIsNotMerged()
+    {
+        QFETCH(PartialFile::Entry, newEntry);
+        Download d;
+        QVERIFY(!d.download(entry(3), {{0, "old 0 "}, {2, "old 2"}}));
+        const QByteArray oldPartial = readFile(d.partial());
+        QVERIFY(oldPartial.endsWith(entryLine(3)));
+
+        // Complete: written from its own fragments; the old partial file stays as it was.
+        QVERIFY(d.download(newEntry, {{0, "new 0 "}, {1, "new 1 "}, {2, "new 2"}}));
+        QCOMPARE(readFile(d.satfile()), QByteArray("new 0 new 1 new 2"));
+        QCOMPARE(readFile(d.partial()), oldPartial);
+
+        // Incomplete: not completed with the old fragments ("File download successful" is not
+        // logged); the old file is kept aside under its entry's time.
+        MessageCapture messages;
+        QVERIFY(!d.download(newEntry, {{1, "new 1 "}}));
+        QVERIFY(!messages.infos().join('\n').contains("File download successful"));
+        QCOMPARE(readFile(d.base + "_" + QString::number(entryTime) + ".partial"), oldPartial);
+        const QList<QByteArray> lines = readFile(d.partial()).split('\n');
+        QCOMPARE(lines.mid(0, 4),
+                 (QList<QByteArray>{placeholderLine, "hex:" + QByteArray("new 1 ").toHex(),
+                                    placeholderLine, "Missing fragment indices: 0, 2"}));
+
+        // The same entry's next pass completes from its own partial file.
+        QVERIFY(d.download(newEntry, {{0, "new 0 "}, {2, "new 2"}}));
+        QVERIFY(!QFile::exists(d.partial()));
     }
 
     void aLineThatIsNotHexadecimalLeavesItsFragmentMissing()
@@ -147,14 +232,14 @@ private slots:
         QVERIFY(!d.download(3, {{1, "b"}}));
         QCOMPARE(messages.warnings().size(), 3);
         QCOMPARE(readFile(d.partial()), placeholderLine + "\nhex:62\n" + placeholderLine +
-                                            "\nMissing fragment indices: 0, 2\n");
+                                            "\nMissing fragment indices: 0, 2\n" + entryLine(3));
     }
 
     void aRepeatedFragmentReplacesTheEarlierOne()
     {
         Download d;
         MessageCapture messages;
-        FileDownload file(d.base, 3, t1obc::FileType_Custom);
+        FileDownload file(d.base, entry(3, t1obc::FileType_Custom));
         file.addFragment(0, "a");
         file.addFragment(1, "b");
         file.addFragment(2, "c");
@@ -169,7 +254,7 @@ private slots:
     {
         Download d;
         MessageCapture messages;
-        FileDownload file(d.base, 2, t1obc::FileType_Custom);
+        FileDownload file(d.base, entry(2, t1obc::FileType_Custom));
         file.addFragment(0, "a");
         file.addFragment(2, "c");
         file.addFragment(1, "b");
@@ -193,7 +278,7 @@ private slots:
     void finishingTwiceOrWithNothingAddedDoesNothing()
     {
         Download d;
-        FileDownload file(d.base, 1, t1obc::FileType_Custom);
+        FileDownload file(d.base, entry(1, t1obc::FileType_Custom));
         QVERIFY(!file.finish());
         QVERIFY(!file.isFinished());
         file.addFragment(0, "a");
@@ -244,7 +329,7 @@ private slots:
     void aCompleteSpectrumFileIsHandedOn()
     {
         Download d;
-        FileDownload file(d.base, 2, t1obc::FileType_Spectrum);
+        FileDownload file(d.base, entry(2, t1obc::FileType_Spectrum));
         QSignalSpy spectra(&file, &FileDownload::newSpectrumFile);
         // timestamp 1614834367, start 100000000, stop 100002000, step 1000, serial 7, id 42,
         // rbw 8, then the amplitudes 0x00, 0x02, 0xFF in the second fragment.
@@ -268,7 +353,7 @@ private slots:
     {
         Download d;
         MessageCapture messages;
-        FileDownload file(d.base, 1, t1obc::FileType_Spectrum);
+        FileDownload file(d.base, entry(1, t1obc::FileType_Spectrum));
         QSignalSpy spectra(&file, &FileDownload::newSpectrumFile);
         file.addFragment(0, QByteArray(20, '\x01'));
         QVERIFY(file.finish());

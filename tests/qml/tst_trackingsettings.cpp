@@ -1,7 +1,7 @@
 // The settings page's tracking group in the program's window, tracking a satellite whose
 // element sets come from a loopback HTTPS catalogue (test CA): the live display, the pass list
-// and sky plot, the SDR's Doppler correction fed by the tracking loop, the failure dialogs and
-// the saved station.
+// and sky plot, the element set in use, the SDR's Doppler correction fed by the tracking loop,
+// the failure dialogs, coordinates out of range and the saved station.
 
 #include "elementlines.h"
 #include "httpsstandin.h"
@@ -15,6 +15,8 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -195,6 +197,116 @@ private slots:
         const QStringList lines = station.logLines().filter("Tracking error: ");
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().endsWith(": " + logLine), qPrintable(lines.first()));
+    }
+
+    void coordinatesOutOfRangeDoNotStartTracking_data()
+    {
+        QTest::addColumn<QString>("latitude");
+        QTest::addColumn<QString>("longitude");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QString latitudeText =
+            QStringLiteral("Only a value between 0 and 90 can be set for latitude.");
+        const QString longitudeText =
+            QStringLiteral("Only a value between 0 and 180 can be set for longitude.");
+        QTest::newRow("latitude 95") << "95"
+                                     << "19.04804"
+                                     << "Invalid latitude" << latitudeText;
+        QTest::newRow("latitude emptied") << ""
+                                          << "19.04804"
+                                          << "Invalid latitude" << latitudeText;
+        QTest::newRow("longitude 181") << "47.48675"
+                                       << "181"
+                                       << "Invalid longitude" << longitudeText;
+        QTest::newRow("both: latitude first") << "90.5"
+                                              << "200"
+                                              << "Invalid latitude" << latitudeText;
+    }
+
+    void coordinatesOutOfRangeDoNotStartTracking()
+    {
+        QFETCH(QString, latitude);
+        QFETCH(QString, longitude);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        HttpsStandIn server;
+        server.answer(HttpsStandIn::Answer::Body, catalogue({OrbitShape{}}));
+        TrackingStation station(server);
+        QVERIFY(station.window);
+        station.set("latitudeField", "text", latitude);
+        station.set("longitudeField", "text", longitude);
+        QSignalSpy loading(station.controller, &PredicterController::loadingChanged);
+        QSignalSpy stations(station.controller, &PredicterController::changeStationInPredicter);
+        station.set("trackSwitch", "checked", true);
+        QVERIFY(!station.value("trackSwitch", "checked").toBool());
+        QObject *dialog = station.dialog();
+        QVERIFY(dialog->property("visible").toBool());
+        QCOMPARE(dialog->property("title").toString(), title);
+        QCOMPARE(dialog->property("text").toString(), text);
+        // Nothing reached the tracking controller: no station of 0°, no download.
+        QTest::qWait(200);
+        QCOMPARE(stations.count(), 0);
+        QCOMPARE(loading.count(), 0);
+        QVERIFY(!station.controller->isTracking());
+        QCOMPARE(station.value("latitudeField", "text").toString(), latitude);
+    }
+
+    // The element set in use and the passes it gives, shown once loaded and still with tracking
+    // off; an old set in the warning colour; the minimum elevation thins the list.
+    void elementSetAndPassesStayWithTrackingOff_data()
+    {
+        QTest::addColumn<int>("ageDays");
+        QTest::addColumn<bool>("stale");
+        QTest::newRow("fresh") << 2 << false;
+        QTest::newRow("older than 14 days") << 20 << true;
+    }
+
+    void elementSetAndPassesStayWithTrackingOff()
+    {
+        QFETCH(int, ageDays);
+        QFETCH(bool, stale);
+        OrbitShape shape;
+        shape.epoch = QDateTime::currentDateTimeUtc().addDays(-ageDays);
+        HttpsStandIn server;
+        server.answer(HttpsStandIn::Answer::Body, catalogue({shape}));
+        TrackingStation station(server);
+        QCOMPARE(station.value("elementSetLabel", "text").toString(),
+                 QStringLiteral("Element set: none loaded"));
+        station.set("trackSwitch", "checked", true);
+        QTRY_VERIFY_WITH_TIMEOUT(station.controller->isTracking(), 10000);
+        QTRY_COMPARE(station.value("passList", "count").toInt(), 5);
+        station.set("trackSwitch", "checked", false);
+        QTRY_VERIFY(!station.controller->isTracking());
+
+        const QString label = station.value("elementSetLabel", "text").toString();
+        QVERIFY2(label.startsWith("Element set: epoch " +
+                                  shape.epoch.toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                                  " UTC, " + QString::number(ageDays) +
+                                  ".0 days old, from download"),
+                 qPrintable(label));
+        QCOMPARE(station.value("elementSetLabel", "stale").toBool(), stale);
+        QCOMPARE(station.value("elementSetLabel", "color").value<QColor>() == QColor("darkorange"),
+                 stale);
+        QCOMPARE(station.value("passList", "count").toInt(), 5);
+        QObject *group = station.find("trackingGroup");
+        QVariant text;
+        QMetaObject::invokeMethod(group, "passText", Q_RETURN_ARG(QVariant, text),
+                                  Q_ARG(QVariant, station.controller->passes().first()));
+        QVERIFY2(QRegularExpression("\\), az\\. \\d+° – \\d+°, max\\. \\d+\\.\\d°$")
+                     .match(text.toString())
+                     .hasMatch(),
+                 qPrintable(text.toString()));
+
+        station.set("minimumElevationSpin", "value", 45);
+        const auto allHigh = [&station] {
+            const QVariantList passes = station.controller->passes();
+            return std::all_of(passes.begin(), passes.end(), [](const QVariant &pass) {
+                return pass.toMap().value("maxElevation").toDouble() >= 45;
+            });
+        };
+        QTRY_VERIFY(allHigh());
+        QVERIFY(station.saveSettings());
+        QCOMPARE(QSettings().value("Tracking/minimumElevation").toInt(), 45);
     }
 
     void stationFillsFromTheSavedSettings_data()

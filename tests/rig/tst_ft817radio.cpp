@@ -40,11 +40,13 @@ private slots:
                                 "00 00 00 00 05"};
         const QStringList setUpLog{"mode DIG", "frequency 437343500 Hz", "clarifier 0 Hz",
                                    "clarifier on"};
-        // Opcode 00, the wake-up frame, locks the panel of a radio that is already on.
+        // Opcode 00, the wake-up frame, locks the panel of a radio that is already on: LOCK OFF
+        // follows power on.
         QTest::newRow("switched") << true
-                                  << QStringList{"00 00 00 00 00", "00 00 00 00 0F"} + setUp +
-                                         QStringList{"00 00 00 00 8F"}
-                                  << QStringList{"lock on", "power on"} + setUpLog +
+                                  << QStringList{"00 00 00 00 00", "00 00 00 00 0F",
+                                                 "00 00 00 00 80"} +
+                                         setUp + QStringList{"00 00 00 00 8F"}
+                                  << QStringList{"lock on", "power on", "lock off"} + setUpLog +
                                          QStringList{"power off"};
         QTest::newRow("left as it is") << false << setUp << setUpLog;
     }
@@ -61,6 +63,7 @@ private slots:
         QCOMPARE(rig.takeCommands(), frames);
         QTRY_COMPARE_WITH_TIMEOUT(rig.simulator.log(), radioLog, 10000);
         QCOMPARE(rig.simulator.receiveFrequencyHz(), 437343500L);
+        QVERIFY(!rig.simulator.isLocked());
     }
 
     void portSettingsFollowTheBaudRate_data()
@@ -140,15 +143,18 @@ private slots:
     {
         QTest::addColumn<QList<double>>("elevations");
         QTest::addColumn<QStringList>("powerFrames");
-        QTest::newRow("rising to -5") << QList<double>{-6, -5} << QStringList{"00 00 00 00 00",
-                                                                              "00 00 00 00 0F"};
-        QTest::newRow("sinking to -6") << QList<double>{-5, -6}
-                                       << QStringList{"00 00 00 00 00", "00 00 00 00 0F",
-                                                      "00 00 00 00 8F"};
-        QTest::newRow("staying at -3") << QList<double>{-3, -3}
-                                       << QStringList{"00 00 00 00 00", "00 00 00 00 0F"};
-        QTest::newRow("-5.9 counts as -5") << QList<double>{-6, -5.9}
-                                           << QStringList{"00 00 00 00 00", "00 00 00 00 0F"};
+        QTest::newRow("rising to -5")
+            << QList<double>{-6, -5}
+            << QStringList{"00 00 00 00 00", "00 00 00 00 0F", "00 00 00 00 80"};
+        QTest::newRow("sinking to -6")
+            << QList<double>{-5, -6}
+            << QStringList{"00 00 00 00 00", "00 00 00 00 0F", "00 00 00 00 80", "00 00 00 00 8F"};
+        QTest::newRow("staying at -3")
+            << QList<double>{-3, -3}
+            << QStringList{"00 00 00 00 00", "00 00 00 00 0F", "00 00 00 00 80"};
+        QTest::newRow("-5.9 counts as -5")
+            << QList<double>{-6, -5.9}
+            << QStringList{"00 00 00 00 00", "00 00 00 00 0F", "00 00 00 00 80"};
         QTest::newRow("far below") << QList<double>{-40, -30} << QStringList{};
     }
 
@@ -175,8 +181,9 @@ private slots:
         QSignalSpy closing(&rig.controller, &Radio::closePortSignal);
         rig.controller.start(rig.port(), 4800, 0, true);
         tick(rig.controller, -5, 437345000); // switched on again near the horizon
-        QTRY_COMPARE_WITH_TIMEOUT(rig.simulator.log().size(), 10, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.simulator.log().size(), 12, 10000);
         QVERIFY(rig.simulator.isPoweredOn());
+        QVERIFY(!rig.simulator.isLocked());
         rig.takeCommands();
         rig.controller.stop();
         QCOMPARE(rig.takeCommands(), QStringList{"00 00 00 00 8F"});
@@ -224,6 +231,7 @@ private slots:
         QTest::newRow("no frequency") << 10.0 << nan << QStringList{ignored};
         QTest::newRow("frequency beyond an int")
             << 10.0 << 3e9 << QStringList{ignored};
+        QTest::newRow("negative frequency") << 10.0 << -437e6 << QStringList{ignored};
     }
 
     void valuesOutOfRangeAreOnlyLogged()
@@ -240,6 +248,42 @@ private slots:
         QCOMPARE(messages.warnings().size(), warnings.size());
         for (int i = 0; i < warnings.size(); i++)
             QVERIFY2(messages.warnings()[i].startsWith(warnings[i]), qPrintable(messages.warnings()[i]));
+        QVERIFY(rig.controller.isRunning());
+    }
+
+    // The check before a pass: switched on, set up and tuned to the frequency as it is, then
+    // the port closes with the radio left on and its panel free.
+    void aCheckTunesOnceAndLeavesTheRadioOn()
+    {
+        Rig rig(QStringLiteral("ft817"), nullptr);
+        QSignalSpy closing(&rig.controller, &Radio::closePortSignal);
+        rig.controller.tuneOnce(rig.port(), 4800, 437400000, true);
+        QVERIFY(!rig.controller.isRunning());
+        QCOMPARE(rig.takeCommands(),
+                 (QStringList{"00 00 00 00 00", "00 00 00 00 0F", "00 00 00 00 80",
+                              "0A 00 00 00 07", "43 73 43 50 01", "00 00 00 00 F5",
+                              "00 00 00 00 05", "43 74 05 00 01", "01 00 05 00 F5"}));
+        QVERIFY(closing.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.simulator.receiveFrequencyHz(), 437400000L, 10000);
+        QVERIFY(rig.simulator.isPoweredOn());
+        QVERIFY(!rig.simulator.isLocked());
+        // Tracking does not move it afterwards.
+        tick(rig.controller, 10, 437345000);
+        QCOMPARE(rig.takeCommands(), QStringList{});
+    }
+
+    void aCheckIsRefusedWhileFollowingAndForNoFrequency()
+    {
+        Rig rig(QStringLiteral("ft817"), nullptr);
+        MessageCapture messages;
+        rig.controller.tuneOnce(rig.port(), 4800, 0, false);
+        rig.controller.start(rig.port(), 4800, 0, false);
+        rig.takeCommands();
+        rig.controller.tuneOnce(rig.port(), 4800, 437400000, false);
+        QCOMPARE(rig.takeCommands(), QStringList{});
+        QCOMPARE(messages.warnings(),
+                 (QStringList{"The radio is not tuned to 0 Hz: not a frequency",
+                              "The radio follows the satellite; stop it before checking it"}));
         QVERIFY(rig.controller.isRunning());
     }
 

@@ -180,9 +180,16 @@ private slots:
         QTest::newRow("setting satellite")
             << qint64(3600) << QList<double>{-20, 5, -2, -3}
             << QStringList{"W200 005\\n", "W200 000\\n", "W010 090\\n"} << 1;
+        // Waiting at the horizon for a rising satellite is no pass that ends: no park, no
+        // request, however long it sits at -3.
         QTest::newRow("rising satellite followed early")
-            << qint64(60) << QList<double>{-3, -3}
-            << QStringList{"W200 000\\n", "W010 090\\n"} << 1;
+            << qint64(60) << QList<double>{-3, -3, -3.9, -2, 0.5}
+            << QStringList{"W200 000\\n", "W200 000\\n", "W200 000\\n", "W200 000\\n",
+                           "W200 000\\n"}
+            << 0;
+        QTest::newRow("rising satellite followed early, then setting")
+            << qint64(60) << QList<double>{-3, -3, 1, -3}
+            << QStringList{"W200 000\\n", "W200 000\\n", "W200 001\\n", "W010 090\\n"} << 1;
         QTest::newRow("-0.5 is at the horizon")
             << qint64(3600) << QList<double>{-1, -0.5, 1}
             << QStringList{"W200 000\\n", "W200 001\\n"} << 0;
@@ -203,6 +210,119 @@ private slots:
             tick(rig.controller, 200.2, elevation);
         QCOMPARE(rig.takeCommands(), commands);
         QCOMPARE(asked.count(), requests);
+    }
+
+    void parkingBetweenPassesChangesWhileRunning_data()
+    {
+        QTest::addColumn<bool>("parkAtStart");
+        QTest::addColumn<bool>("parkLater");
+        QTest::addColumn<QStringList>("commands"); // after the start, through the pass's end
+        QTest::newRow("switched on") << false << true << QStringList{"W200 010\\n", "W010 090\\n"};
+        QTest::newRow("switched off") << true << false << QStringList{"W200 010\\n"};
+    }
+
+    void parkingBetweenPassesChangesWhileRunning()
+    {
+        QFETCH(bool, parkAtStart);
+        QFETCH(bool, parkLater);
+        QFETCH(QStringList, commands);
+        Rig rig(QStringLiteral("g5500"), nullptr);
+        startRotator(rig, -1, false, parkAtStart);
+        rig.controller.nextPassDataSlot({100, 120}, secondsFromNow(3600));
+        rig.takeCommands();
+        tick(rig.controller, 200, 10);
+        rig.controller.setParkBetweenPasses(parkLater);
+        QCOMPARE(rig.controller.parksBetweenPasses(), parkLater);
+        tick(rig.controller, 200, -3);
+        QCOMPARE(rig.takeCommands(), commands);
+    }
+
+    void lineEndings_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("simulatorEnding"); // what the simulated controller takes
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("simulatorLog"); // the park, then a stop ended as it wants
+        const QStringList parkedAndStopped{"position 10 90", "stop"};
+        QTest::newRow("LF") << "LF"
+                            << "LF"
+                            << "W010 090\\n"
+                            << parkedAndStopped;
+        QTest::newRow("CR") << "CR"
+                            << "CR"
+                            << "W010 090\\r" << parkedAndStopped;
+        QTest::newRow("anything else is LF") << "CRLF"
+                                             << "LF"
+                                             << "W010 090\\n"
+                                             << parkedAndStopped;
+        // A GS-232 controller waits for its CR: the LF and the next command become one command
+        // it does not know. So does the other way round.
+        QTest::newRow("LF to a controller that needs CR")
+            << "LF"
+            << "CR"
+            << "W010 090\\n"
+            << QStringList{"unknown command: W010 090\nS"};
+        QTest::newRow("CR to a controller that needs LF")
+            << "CR"
+            << "LF"
+            << "W010 090\\r" << QStringList{"unknown command: W010 090\rS"};
+    }
+
+    void lineEndings()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QString, simulatorEnding);
+        QFETCH(QString, command);
+        QFETCH(QStringList, simulatorLog);
+        Rig rig(QStringLiteral("g5500"), nullptr);
+        rig.simulator.setLineEnding(simulatorEnding);
+        if (ending == "CRLF")
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "The G-5500 ends its commands in LF, not in \"CRLF\"");
+        rig.controller.setLineEnding(ending);
+        startRotator(rig, -1, false, true);
+        QCOMPARE(rig.takeCommands(), QStringList{command});
+        rig.controller.sendCustomCommand(simulatorEnding == "CR" ? "S\r" : "S\n");
+        QTRY_COMPARE_WITH_TIMEOUT(rig.simulator.log(), simulatorLog, 5000);
+    }
+
+    void checksPointAndParkOutsideTracking_data()
+    {
+        QTest::addColumn<bool>("park");
+        QTest::addColumn<QString>("position");
+        QTest::newRow("turn") << false << "position 123 45";
+        QTest::newRow("park") << true << "position 10 90";
+    }
+
+    void checksPointAndParkOutsideTracking()
+    {
+        QFETCH(bool, park);
+        QFETCH(QString, position);
+        Rig rig(QStringLiteral("g5500"), nullptr);
+        QSignalSpy closing(&rig.controller, &Rotator::closePortSignal);
+        if (park)
+            rig.controller.parkOnce(rig.port(), 9600, parkAz, parkEl);
+        else
+            rig.controller.pointOnce(rig.port(), 9600, 123, 45);
+        QVERIFY(!rig.controller.isRunning());
+        QVERIFY(closing.wait(5000));
+        QCOMPARE(rig.simulator.log(), QStringList{position});
+        // Tracking data do not move it.
+        rig.controller.nextPassDataSlot({}, secondsFromNow(60));
+        tick(rig.controller, 45, 20);
+        QCOMPARE(rig.takeCommands().size(), 1);
+    }
+
+    void noCheckWhileFollowing()
+    {
+        Rig rig(QStringLiteral("g5500"), nullptr);
+        startRotator(rig, -1, false, false);
+        rig.takeCommands();
+        QTest::ignoreMessage(QtWarningMsg,
+                             "The rotator follows the satellite; stop it before checking it");
+        rig.controller.pointOnce(rig.port(), 9600, 123, 45);
+        QCOMPARE(rig.takeCommands(), QStringList{});
+        QVERIFY(rig.controller.isRunning());
     }
 
     void stopParksBeforeThePortCloses()

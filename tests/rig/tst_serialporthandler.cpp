@@ -1,16 +1,23 @@
-// The serial port handler on real pty pairs: commands paced one per period, lines split at LF
-// with the read cap, the port lookup, closing, and a device that goes away.
+// The serial port handler on real pty pairs: commands paced one per period (and each
+// controller's period), lines split at LF with the read cap, the port lookup by name and by
+// path, closing, and a device that goes away.
 
+#include "ft817radio.h"
+#include "g5500rotator.h"
 #include "messagecapture.h"
 #include "ptypair.h"
 #include "serialporthandler.h"
 #include "simulatorports.h"
+#include "tarnradio.h"
+#include "ts2000radio.h"
 
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(std::shared_ptr<QObject>)
 
 namespace {
 
@@ -175,6 +182,76 @@ private slots:
             QCOMPARE(errors.first().first().value<QSerialPort::SerialPortError>(),
                      QSerialPort::DeviceNotFoundError);
         }
+    }
+
+    // Paths to character devices open as ports whether the system lists them or not; other
+    // paths are not found.
+    void portsAreFoundByPath_data()
+    {
+        QTest::addColumn<QString>("given"); // relative to a scratch folder
+        QTest::addColumn<bool>("found");
+        QTest::newRow("pseudo-terminal link") << "ttyPty" << true;
+        QTest::newRow("by-id style link") << "serial/by-id/usb-TARN_Cable_0001-if00-port0" << true;
+        QTest::newRow("the pseudo-terminal itself") << "pts" << true;
+        QTest::newRow("regular file") << "file" << false;
+        QTest::newRow("folder") << "serial" << false;
+        QTest::newRow("missing") << "ttyNone" << false;
+        QTest::newRow("relative name") << "" << false;
+    }
+
+    void portsAreFoundByPath()
+    {
+        QFETCH(QString, given);
+        QFETCH(bool, found);
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("ttyPty"));
+        PtyPair pair(link + QStringLiteral(".device"), link);
+        QVERIFY(pair.isPlugged());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("serial/by-id")));
+        QVERIFY(QFile::link(
+            link, dir.filePath(QStringLiteral("serial/by-id/usb-TARN_Cable_0001-if00-port0"))));
+        QFile file(dir.filePath(QStringLiteral("file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QSerialPort device(link + QStringLiteral(".device"));
+        QVERIFY(device.open(QIODevice::ReadOnly));
+
+        const QString port = given.isEmpty()                 ? QStringLiteral("ttyPty")
+                             : given == QLatin1String("pts") ? QFileInfo(link).symLinkTarget()
+                                                             : dir.filePath(given);
+        SerialPortHandler handler(10, false);
+        QSignalSpy errors(&handler, &DeviceHandler::sendCommandError);
+        openPort(handler, port);
+        if (!found) {
+            QCOMPARE(errors.count(), 1);
+            QCOMPARE(errors.first().first().value<QSerialPort::SerialPortError>(),
+                     QSerialPort::DeviceNotFoundError);
+            return;
+        }
+        QCOMPARE(errors.count(), 0);
+        handler.newCommandSlot("ping\n");
+        QByteArray received;
+        QTRY_COMPARE_WITH_TIMEOUT((received += device.readAll()), QByteArray("ping\n"), 5000);
+    }
+
+    void eachControllerWritesAtItsPeriod_data()
+    {
+        QTest::addColumn<std::shared_ptr<QObject>>("controller");
+        QTest::addColumn<int>("periodMs");
+        QTest::newRow("FT-817") << std::shared_ptr<QObject>(new FT817Radio(nullptr)) << 300;
+        QTest::newRow("TS-2000") << std::shared_ptr<QObject>(new TS2000Radio(nullptr)) << 125;
+        QTest::newRow("TARNRADIO")
+            << std::shared_ptr<QObject>(new TARNRadio(nullptr, nullptr)) << 100;
+        QTest::newRow("G-5500") << std::shared_ptr<QObject>(new G5500Rotator(nullptr)) << 10;
+    }
+
+    void eachControllerWritesAtItsPeriod()
+    {
+        QFETCH(std::shared_ptr<QObject>, controller);
+        QFETCH(int, periodMs);
+        const QList<QTimer *> timers =
+            controller->findChildren<QTimer *>(QStringLiteral("sendTimer"));
+        QCOMPARE(timers.size(), 1);
+        QCOMPARE(timers.first()->interval(), periodMs);
     }
 
     void commandsQueuedWhileClosedWaitForTheNextCommand()

@@ -1,10 +1,11 @@
 // A whole pass on a simulated tracking clock: the tracking controller follows a satellite from a
-// fixed element set, starting two minutes before AOS and running 100 times faster than the wall
-// clock, while the FT-817 and the G-5500 controllers drive their simulators on pty pairs. The
-// commands the simulators logged are checked against what the pass calls for: the radio switched
-// on near the horizon and off after LOS, the downlink tuned down through its Doppler shift, the
-// rotator following early, flipped over the zenith for a pass across its stop, and parked. A port
-// that goes away mid-pass stops its controller with one report, and a restart works.
+// fixed element set, starting nearly three minutes before AOS and running 50 times faster than
+// the wall clock, while the FT-817 and the G-5500 controllers drive their simulators on pty
+// pairs. The commands the simulators logged are checked against what the pass calls for: the radio
+// switched on near the horizon and off after LOS, the downlink tuned down through its Doppler
+// shift, the rotator following early (no park before AOS), flipped over the zenith for a pass
+// across its stop, and parked. A port that goes away mid-pass stops its controller with one
+// report, and a restart works.
 
 #include "elementlines.h"
 #include "ft817radio.h"
@@ -22,8 +23,11 @@
 
 namespace {
 
-constexpr double speed = 100;
-constexpr qint64 leadMs = 120000; // the simulated clock starts this long before AOS
+constexpr double speed = 50;
+// The simulated clock starts this long before AOS: within the rotator's early following, and
+// leaving the controllers seconds of wall time to start (more under the sanitizers) before the
+// rising satellite passes -3°, about a minute before AOS.
+constexpr qint64 leadMs = 170000;
 constexpr uint parkAz = 0;
 constexpr uint parkEl = 90;
 
@@ -164,6 +168,9 @@ private slots:
         QVERIFY(sent.size() > 10);
         QCOMPARE(sent.first(), qMakePair(int(parkAz), int(parkEl)));
         QCOMPARE(sent.last(), qMakePair(int(parkAz), int(parkEl)));
+        // Started early, the rising satellite passes -3° before AOS: that ends no pass, so there
+        // is no park between the start's and the one after LOS.
+        QCOMPARE(sent.count(qMakePair(int(parkAz), int(parkEl))), 2);
         // Following early: the antenna waits at the horizon until AOS (flipped: elevation 180);
         // flipped, the elevation axis stays past the zenith all through the pass.
         QVERIFY(

@@ -1,6 +1,7 @@
 // The tracking controller and its worker thread: element sets downloaded over real HTTPS from a
 // loopback stand-in (test CA), the dated copies and "manual.txt", fallbacks, the tracking loop
-// and its file, the 6-hourly refresh and the station and satellite changes.
+// and its file, the 6-hourly refresh, the station and satellite changes, the element set in use
+// and the pass list with tracking on and off.
 
 #include "elementlines.h"
 #include "httpsstandin.h"
@@ -338,6 +339,115 @@ private slots:
         const qint64 aos = pass.first()[1].toLongLong();
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         QVERIFY(aos > now - 1200 && aos < now + 2 * 86400);
+    }
+
+    void elementSetTellsItsEpochAgeAndSource_data()
+    {
+        QTest::addColumn<bool>("serverAnswers");
+        QTest::addColumn<QByteArray>("datedCopies"); // "name=content name=content"
+        QTest::addColumn<bool>("manualIsTheOldCopy");
+        QTest::addColumn<int>("ageDays");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("stale");
+        QTest::newRow("download") << true << QByteArray() << false << 3 << "download" << false;
+        QTest::newRow("download of an old set")
+            << true << QByteArray() << false << 15 << "download" << true;
+        // The server is down: "manual.txt" is what the last download left, or one made by hand.
+        QTest::newRow("cache of an earlier download")
+            << false << QByteArray("201912134.txt=old 201912141.txt=other") << true << 20
+            << "cache of 2019-12-13" << true;
+        QTest::newRow("file made by hand")
+            << false << QByteArray("201912134.txt=other") << false << 1 << "manual file" << false;
+    }
+
+    void elementSetTellsItsEpochAgeAndSource()
+    {
+        QFETCH(bool, serverAnswers);
+        QFETCH(QByteArray, datedCopies);
+        QFETCH(bool, manualIsTheOldCopy);
+        QFETCH(int, ageDays);
+        QFETCH(QString, source);
+        QFETCH(bool, stale);
+        OrbitShape shape;
+        shape.epoch = QDateTime::currentDateTimeUtc().addDays(-ageDays);
+        const QByteArray body = catalogue({shape});
+        HttpsStandIn server;
+        if (serverAnswers)
+            server.answer(HttpsStandIn::Answer::Body, body);
+        else
+            server.answer(HttpsStandIn::Answer::NotFound);
+        Tracker tracker(server.url());
+        for (const QByteArray &copy : datedCopies.split(' ')) {
+            const QList<QByteArray> nameAndContent = copy.split('=');
+            if (nameAndContent.size() == 2)
+                QVERIFY(writeFile(tracker.tle + nameAndContent[0],
+                                  nameAndContent[1] == "old" ? body : catalogue({OrbitShape{}})));
+        }
+        if (!serverAnswers)
+            QVERIFY(writeFile(tracker.manual(), manualIsTheOldCopy ? body : body + "\r\n"));
+        QCOMPARE(tracker.controller->elementSet(), QVariantMap());
+        QSignalSpy changed(tracker.controller.get(), &PredicterController::elementSetChanged);
+        tracker.update();
+        QTRY_VERIFY(tracker.controller->isTracking());
+        QTRY_VERIFY(!tracker.controller->elementSet().isEmpty());
+        const QVariantMap set = tracker.controller->elementSet();
+        QCOMPARE(set.value("source").toString(), source);
+        QCOMPARE(set.value("stale").toBool(), stale);
+        QVERIFY2(std::fabs(set.value("ageDays").toDouble() - ageDays) < 0.01,
+                 qPrintable(set.value("ageDays").toString()));
+        QCOMPARE(QDateTime::fromString(set.value("epoch").toString(), Qt::ISODateWithMs)
+                         .toMSecsSinceEpoch() /
+                     1000,
+                 shape.epoch.toMSecsSinceEpoch() / 1000);
+    }
+
+    // The passes are listed as soon as an element set is loaded, stay listed when tracking
+    // stops, follow the station, and leave out those below the minimum elevation.
+    void passListFollowsTheElementSetNotTracking()
+    {
+        HttpsStandIn server;
+        server.answer(HttpsStandIn::Answer::Body, catalogue({OrbitShape{}}));
+        Tracker tracker(server.url());
+        QCOMPARE(tracker.controller->passes(), QVariantList());
+        tracker.update();
+        QTRY_COMPARE(tracker.controller->passes().size(), 5);
+        tracker.controller->stopTracking();
+        QTRY_VERIFY(!tracker.controller->isTracking());
+        QSignalSpy passes(tracker.controller.get(), &PredicterController::passesChanged);
+        tracker.controller->setMinimumElevation(40);
+        QVERIFY(passes.wait(5000));
+        const QVariantList high = tracker.controller->passes();
+        QVERIFY(!high.isEmpty());
+        for (const QVariant &pass : high) {
+            const QVariantMap map = pass.toMap();
+            QVERIFY(map.value("maxElevation").toDouble() >= 40);
+            QVERIFY(map.value("aosAzimuth").toDouble() >= 0 &&
+                    map.value("aosAzimuth").toDouble() <= 360);
+            QVERIFY(map.value("losAzimuth").toDouble() >= 0 &&
+                    map.value("losAzimuth").toDouble() <= 360);
+        }
+        // A station the orbit never reaches lists none.
+        tracker.controller->changeStation(-89, 0, 0);
+        QVERIFY(passes.wait(5000));
+        QCOMPARE(tracker.controller->passes(), QVariantList());
+        QVERIFY(!tracker.controller->isTracking());
+    }
+
+    void aFailedUpdateLeavesNoElementSetInUse()
+    {
+        HttpsStandIn server;
+        server.answer(HttpsStandIn::Answer::Body, catalogue({OrbitShape{}}));
+        Tracker tracker(server.url());
+        tracker.update();
+        QTRY_VERIFY(!tracker.controller->elementSet().isEmpty());
+        QTRY_COMPARE(tracker.controller->passes().size(), 5);
+        QVERIFY(QFile::remove(tracker.manual()));
+        server.answer(HttpsStandIn::Answer::NotFound);
+        QSignalSpy failed(tracker.controller.get(), &PredicterController::tleErrorSignal);
+        tracker.update();
+        QVERIFY(failed.count() == 1 || failed.wait(5000));
+        QTRY_VERIFY(tracker.controller->elementSet().isEmpty());
+        QCOMPARE(tracker.controller->passes(), QVariantList());
     }
 };
 

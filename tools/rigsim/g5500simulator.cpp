@@ -4,16 +4,6 @@
 
 namespace {
 
-// Where the first command of input ends (CR or LF), -1 when it has not ended yet.
-int lineEnd(const QByteArray &input)
-{
-    for (int i = 0; i < input.size(); i++) {
-        if (input[i] == '\r' || input[i] == '\n')
-            return i;
-    }
-    return -1;
-}
-
 QByteArray angleField(int degrees)
 {
     return '+' + QByteArray::number(degrees).rightJustified(4, '0');
@@ -24,6 +14,22 @@ QByteArray angleField(int degrees)
 G5500Simulator::G5500Simulator(const QString &portPath, QObject *parent)
     : DeviceSimulator(portPath, 9600, parent)
 {
+}
+
+void G5500Simulator::setLineEnding(const QString &ending)
+{
+    m_lineEnds = ending == QLatin1String("CR")   ? "\r"
+                 : ending == QLatin1String("LF") ? "\n"
+                                                 : "\r\n";
+}
+
+int G5500Simulator::lineEnd(const QByteArray &input) const
+{
+    for (int i = 0; i < input.size(); i++) {
+        if (m_lineEnds.contains(input[i]))
+            return i;
+    }
+    return -1;
 }
 
 void G5500Simulator::consume(QByteArray &input)

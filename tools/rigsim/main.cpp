@@ -1,9 +1,11 @@
-// tarngnd-rigsim DEVICE PORT: a simulated radio, receiver or rotator on a pty pair, for trying
-// the program without the hardware. The program's end of the pair appears at PORT (give it in
-// TARNGND_EXTRA_SERIAL_PORTS to see it in the port lists). Every command received is printed on
-// standard output. Lines on standard input steer it: "silent", "talk", "garbage N" (N random
-// bytes), "vanish" (unplug), and for tarnradio "packet HEX RSSI".
+// tarngnd-rigsim DEVICE PORT [cr|lf]: a simulated radio, receiver or rotator on a pty pair, for
+// trying the program without the hardware. The program's end of the pair appears at PORT (type
+// it in the port field, or give it in TARNGND_EXTRA_SERIAL_PORTS to see it in the port lists).
+// The G-5500's controller takes commands ended by CR or LF, or by the one given alone. Every
+// command received is printed on standard output. Lines on standard input steer it: "silent",
+// "talk", "garbage N" (N random bytes), "vanish" (unplug), and for tarnradio "packet HEX RSSI".
 
+#include "g5500simulator.h"
 #include "tarnradiosimulator.h"
 
 #include <QCoreApplication>
@@ -41,12 +43,19 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
+    const bool lineEndGiven =
+        arguments.size() == 4 && arguments[1] == QLatin1String("g5500") &&
+        (arguments[3] == QLatin1String("cr") || arguments[3] == QLatin1String("lf"));
     std::unique_ptr<DeviceSimulator> simulator =
-        arguments.size() == 3 ? DeviceSimulator::create(arguments[1], arguments[2]) : nullptr;
+        arguments.size() == 3 || lineEndGiven ? DeviceSimulator::create(arguments[1], arguments[2])
+                                              : nullptr;
     if (!simulator) {
-        QTextStream(stderr) << "Usage: tarngnd-rigsim ft817|ts2000|tarnradio|g5500 PORT\n";
+        QTextStream(stderr)
+            << "Usage: tarngnd-rigsim ft817|ts2000|tarnradio PORT | g5500 PORT [cr|lf]\n";
         return 2;
     }
+    if (lineEndGiven)
+        static_cast<G5500Simulator *>(simulator.get())->setLineEnding(arguments[3].toUpper());
     if (!simulator->isReady()) {
         QTextStream(stderr) << "tarngnd-rigsim: could not make the port " << arguments[2] << '\n';
         return 1;

@@ -59,14 +59,17 @@ struct Folder
 };
 
 // The frames of the notes file as hexadecimal lines, leaving out the fragments in skip.
-QString framesOfNotes(const Folder &f, const QByteArray &text, const QString &skip = QString())
+// The frames of one file entry: the same name, size and time in every run (timestamp, Unix
+// seconds), as the satellite sends its stored file again on a later pass.
+QString framesOfNotes(const Folder &f, const QByteArray &text, const QString &skip = QString(),
+                      const QString &timestamp = QStringLiteral("1614834367"))
 {
     const QString source = f.path(QStringLiteral("notes.txt"));
     const QString frames = f.path(QStringLiteral("frames.txt"));
     if (!writeFile(source, text))
         return {};
-    QStringList arguments{"--format", "hex",         "--out", frames,        "--file",
-                          source,     "--file-type", "1",     "--file-name", "notes"};
+    QStringList arguments{"--format",    "hex", "--out",       frames,  "--file",      source,
+                          "--file-type", "1",   "--file-name", "notes", "--timestamp", timestamp};
     if (!skip.isEmpty())
         arguments << "--skip" << skip;
     return runTxsim(arguments).exitCode == 0 ? frames : QString();
@@ -130,7 +133,7 @@ private slots:
         QVERIFY(!frames.isEmpty());
         QCOMPARE(decode(f, frames).exitCode, 0);
         QVERIFY(readFile(f.download(QStringLiteral("tarn1_notes.partial")))
-                    .endsWith("Missing fragment indices: 1\n"));
+                    .contains("\nMissing fragment indices: 1\n"));
         QVERIFY(!QFile::exists(f.download(QStringLiteral("tarn1_notes.satfile"))));
 
         // The later pass hears only the missing fragment; the end of the input closes it.
@@ -139,6 +142,23 @@ private slots:
         QCOMPARE(decode(f, again).exitCode, 0);
         QCOMPARE(readFile(f.download(QStringLiteral("tarn1_notes.satfile"))), text);
         QVERIFY(!QFile::exists(f.download(QStringLiteral("tarn1_notes.partial"))));
+    }
+
+    // A new file of the same name a week later is not completed with the old one's fragments.
+    void aPartialFileOfAnOlderFileIsNotMerged()
+    {
+        Folder f;
+        const QByteArray text = notes(600);
+        QCOMPARE(decode(f, framesOfNotes(f, text, QStringLiteral("1"))).exitCode, 0);
+        const QByteArray oldPartial = readFile(f.download(QStringLiteral("tarn1_notes.partial")));
+        const QString weekLater = QString::number(1614834367 + 7 * 86400);
+        QCOMPARE(decode(f, framesOfNotes(f, notes(500), QStringLiteral("0,2"), weekLater)).exitCode,
+                 0);
+        QVERIFY(!QFile::exists(f.download(QStringLiteral("tarn1_notes.satfile"))));
+        QCOMPARE(readFile(f.download(QStringLiteral("tarn1_notes_1614834367.partial"))),
+                 oldPartial);
+        QVERIFY(readFile(f.download(QStringLiteral("tarn1_notes.partial")))
+                    .contains("timestamp " + weekLater.toLatin1()));
     }
 
     void demodWritesTheSameFileFromARecording()

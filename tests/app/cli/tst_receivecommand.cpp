@@ -27,8 +27,11 @@ struct ReceiveProcess
     QProcess process;
     QSignalSpy finished{&process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished)};
 
-    explicit ReceiveProcess(const QStringList &arguments)
+    explicit ReceiveProcess(
+        const QStringList &arguments,
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
+        process.setProcessEnvironment(environment);
         process.start(cli, QStringList{QStringLiteral("receive")} + arguments);
     }
     ~ReceiveProcess()
@@ -215,6 +218,39 @@ private slots:
         QCOMPARE(frame.value("satellite").toString(), QStringLiteral("TARN-P"));
         QCOMPARE(frame.value("decoded").toString(), hex(telemetry));
         QVERIFY(receive.process.readAllStandardError().contains("has gone away"));
+    }
+
+    // Any path to the receiver's character device is its port, though no list names it.
+    void receiverOnAPathNoListNames_data()
+    {
+        QTest::addColumn<QString>("link"); // made in the scratch folder; empty: the pty's link
+        QTest::newRow("pseudo-terminal link") << QString();
+        QTest::newRow("by-id style link") << "serial/by-id/usb-TARN_TARNRADIO_0001-if00-port0";
+    }
+
+    void receiverOnAPathNoListNames()
+    {
+        QFETCH(QString, link);
+        QTemporaryDir work;
+        TarnRadioSimulator receiver(work.filePath(QStringLiteral("ttyTarn")));
+        QVERIFY(receiver.isReady());
+        QString port = receiver.portPath();
+        if (!link.isEmpty()) {
+            QVERIFY(QDir(work.path()).mkpath(QFileInfo(work.filePath(link)).path()));
+            QVERIFY(QFile::link(receiver.portPath(), work.filePath(link)));
+            port = work.filePath(link);
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("TARNGND_EXTRA_SERIAL_PORTS"));
+        ReceiveProcess receive({QStringLiteral("--tarnradio"), port, QStringLiteral("--satellite"),
+                                QStringLiteral("tarnp"), QStringLiteral("--workdir"), work.path()},
+                               environment);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.frequencyHz(), 437150000L, 10000);
+        receiver.receivePacket(syncFrame(4, 3), -101);
+        QTRY_COMPARE_WITH_TIMEOUT(receive.process.peek(1 << 20).count('\n'), 1, 10000);
+        receiver.vanish();
+        QCOMPARE(receive.waitForExit(), 0);
+        QVERIFY(!receive.process.readAllStandardError().contains("cannot open"));
     }
 
     void receiverPortThatCannotOpenEndsWithStatusOne()
