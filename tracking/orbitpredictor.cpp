@@ -9,7 +9,6 @@ namespace {
 
 constexpr double speedOfLightMetresPerSecond = 299792458.0;
 constexpr double dopplerReferenceHz = 1e8;
-constexpr double msPerDay = 86400000.0;
 
 } // namespace
 

@@ -31,6 +31,8 @@ public:
 
     explicit OrbitPredictor(Clock clock = defaultClock());
 
+    static constexpr double msPerDay = 86400000.0;
+
     static Clock defaultClock();
     // The day number of a Unix time in milliseconds.
     static double dayNumberOfMs(qint64 msSinceEpoch);

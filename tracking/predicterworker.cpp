@@ -22,7 +22,6 @@ namespace {
 
 constexpr int tickIntervalMs = 1000;
 constexpr double passListRetryDays = 1.0 / 24; // when no pass comes, look again an hour later
-constexpr double msPerDay = 86400000.0;
 
 bool writeAtomically(const QString &path, const QByteArray &body)
 {
@@ -312,7 +311,7 @@ void PredicterWorker::publishPasses()
     }
     const double until = passes.empty() ? now + passListRetryDays : passes.front().los;
     m_passListTimer->start(
-        m_clock.timerMs(static_cast<qint64>(std::ceil((until - now) * msPerDay)) + 1));
+        m_clock.timerMs(static_cast<qint64>(std::ceil((until - now) * OrbitPredictor::msPerDay)) + 1));
     QVariantList list;
     for (const Pass &pass : passes) {
         QVariantList track;
