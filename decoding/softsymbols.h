@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QMetaType>
 
+#include <cstdint>
+#include <vector>
+
 struct SoftSymbols
 {
     QByteArray symbols;
@@ -14,3 +17,15 @@ struct SoftSymbols
 };
 
 Q_DECLARE_METATYPE(SoftSymbols)
+
+inline SoftSymbols softSymbolsFrom(const std::vector<uint8_t> &symbols, float llrPerStep)
+{
+    SoftSymbols soft;
+    soft.symbols = QByteArray(reinterpret_cast<const char *>(symbols.data()),
+                              static_cast<int>(symbols.size()));
+    soft.llrPerStep = llrPerStep;
+    return soft;
+}
+
+// Registers SoftSymbols for queued connections (the receivers' threads to the decoder's).
+void registerSoftSymbols();

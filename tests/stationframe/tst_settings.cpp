@@ -89,6 +89,7 @@ private slots:
             {"uu", QStringLiteral("username")},
             {"uauf", 5},
             {"gsra", false},
+            {"rcvd", QStringLiteral("standard")},
         };
         QCOMPARE(table.size(), SettingsHolder::staticMetaObject.propertyCount()
                                    - SettingsHolder::staticMetaObject.propertyOffset());
@@ -124,7 +125,8 @@ private slots:
                                           "loadTrackingSettings", "loadSDRSettings",
                                           "loadRadioSettings", "loadRotatorSettings",
                                           "loadMiscSettings", "loadUploadSettings",
-                                          "loadGroundStationSettings"}));
+                                          "loadGroundStationSettings",
+                                          "loadReceiverSettings"}));
 
         QSignalSpy misc(&proxy, &SettingsProxy::loadMiscSettings);
         proxy.loadSettings();
