@@ -7,6 +7,7 @@
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
+constexpr int32_t RESUM_POSITIONS = 256;
 
 int32_t positionsFor(int32_t samplesPerBit)
 {
@@ -68,15 +69,25 @@ bool softChannelPush(SoftFskChannel *channel, FskComplex x, float *value)
     if (++channel->positionInBits == 2 * n)
         channel->positionInBits = 0;
     // Upper tone down: y t; lower tone up: y conj(t).
-    channel->upper[i] = {y.re * t.re - y.im * t.im, y.re * t.im + y.im * t.re};
-    channel->lower[i] = {y.re * t.re + y.im * t.im, y.im * t.re - y.re * t.im};
-
-    FskComplex u = {0.0f, 0.0f}, l = {0.0f, 0.0f};
-    for (int32_t k = 0; k < n; k++) {
-        u.re += channel->upper[k].re;
-        u.im += channel->upper[k].im;
-        l.re += channel->lower[k].re;
-        l.im += channel->lower[k].im;
+    const FskComplex upper = {y.re * t.re - y.im * t.im, y.re * t.im + y.im * t.re};
+    const FskComplex lower = {y.re * t.re + y.im * t.im, y.im * t.re - y.re * t.im};
+    FskComplex &u = channel->upperSum, &l = channel->lowerSum;
+    u.re += upper.re - channel->upper[i].re;
+    u.im += upper.im - channel->upper[i].im;
+    l.re += lower.re - channel->lower[i].re;
+    l.im += lower.im - channel->lower[i].im;
+    channel->upper[i] = upper;
+    channel->lower[i] = lower;
+    // Rounding would pile up in the running sums over hours: they are summed afresh now and then.
+    if (--channel->untilResum <= 0) {
+        channel->untilResum = RESUM_POSITIONS;
+        u = l = {0.0f, 0.0f};
+        for (int32_t k = 0; k < n; k++) {
+            u.re += channel->upper[k].re;
+            u.im += channel->upper[k].im;
+            l.re += channel->lower[k].re;
+            l.im += channel->lower[k].im;
+        }
     }
     *value = (u.re * u.re + u.im * u.im) - (l.re * l.re + l.im * l.im);
     channel->positions += 1;

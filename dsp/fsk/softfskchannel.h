@@ -33,6 +33,9 @@ struct SoftFskChannel
     int32_t positionInBits; // 0 .. 2N - 1
     FskComplex upper[SOFT_MAX_POSITIONS_PER_BIT]; // the last N positions, upper tone at 0 Hz
     FskComplex lower[SOFT_MAX_POSITIONS_PER_BIT]; // and lower tone at 0 Hz
+    FskComplex upperSum;   // running sums of upper and lower, summed afresh every few bits
+    FskComplex lowerSum;
+    int32_t untilResum;
     int64_t positions; // positions produced so far
 };
 

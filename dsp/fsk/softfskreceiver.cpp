@@ -3,7 +3,12 @@
 #include "softfskchannel.h"
 #include "syncframeprefix.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <deque>
 #include <iterator>
@@ -25,9 +30,11 @@ constexpr int PREFIX_TAIL_BITS = 64;
 // still passes it.
 //
 // The sync word's threshold is the lowest of these whose candidates, started by noise at the
-// measured rate per bit, bring the decoder at most SYNC_WORD_CANDIDATE_BITS coded bits a second
-// to decode: 0.6 for every frame at 1250 bit/s and RA256 at 12500 bit/s; higher for long frames
-// at high rates (RA2048 at 125000 bit/s: 0.8), where each candidate costs more and more come.
+// measured rate per bit, come at most SYNC_WORD_CANDIDATES_PER_SECOND times a second and bring
+// the decoder at most SYNC_WORD_CANDIDATE_BITS coded bits a second to decode (each candidate
+// costs the receiver its soft values, the decoder its FEC): 0.6 for every frame at 1250 bit/s,
+// 0.65 at 12500 bit/s, up to 0.8 for RA2048 at 125000 bit/s. Below about 5 dB Eb/N0, where a
+// higher threshold starts to miss sync words, the codes of the long frames fail anyway.
 struct SyncWordThreshold
 {
     float correlation;
@@ -36,12 +43,15 @@ struct SyncWordThreshold
 constexpr SyncWordThreshold SYNC_WORD_THRESHOLDS[] = {
     {0.6f, 0.0145}, {0.65f, 0.0058}, {0.7f, 0.0019}, {0.75f, 0.0005}, {0.8f, 0.00008},
     {0.85f, 0.000008}};
+constexpr double SYNC_WORD_CANDIDATES_PER_SECOND = 100;
 constexpr double SYNC_WORD_CANDIDATE_BITS = 1e6;
 float syncWordThreshold(int32_t dataRate, int packetLength)
 {
     const double bitsPerCandidate = 8.0 * packetLength;
     for (const SyncWordThreshold &t : SYNC_WORD_THRESHOLDS) {
-        if (dataRate * t.candidatesPerBit * bitsPerCandidate <= SYNC_WORD_CANDIDATE_BITS)
+        const double perSecond = dataRate * t.candidatesPerBit;
+        if (perSecond <= SYNC_WORD_CANDIDATES_PER_SECOND &&
+            perSecond * bitsPerCandidate <= SYNC_WORD_CANDIDATE_BITS)
             return t.correlation;
     }
     return SYNC_WORD_THRESHOLDS[std::size(SYNC_WORD_THRESHOLDS) - 1].correlation;
@@ -51,7 +61,7 @@ constexpr float PREFIX_TAIL_THRESHOLD = 0.2f;
 constexpr float PREFIX_THRESHOLD = 0.3f;
 
 // Bits looked at to refine a coded frame's timing (spread over the frame).
-constexpr int TIMING_BITS = 1024;
+constexpr int TIMING_BITS = 256;
 
 // Symbols per unit of amplitude, and the smallest noise taken (relative to the amplitude).
 constexpr float SYMBOL_SCALE = 64.0f;
@@ -63,6 +73,7 @@ constexpr size_t MAX_CANDIDATES = 4096;
 struct KnownBits
 {
     uint8_t syncWord[SYNC_WORD_BITS];
+    float syncWordSign[SYNC_WORD_BITS];
     uint8_t prefix[PREFIX_BITS];
     float prefixSign[PREFIX_BITS]; // +1 for a 1 bit, -1 for a 0 bit
     float tailSum;                 // of prefixSign over the last PREFIX_TAIL_BITS
@@ -73,7 +84,10 @@ KnownBits makeKnownBits()
 {
     KnownBits k{};
     for (int i = 0; i < SYNC_WORD_BITS; i++)
+    {
         k.syncWord[i] = static_cast<uint8_t>(FSK_SYNC_WORD >> (SYNC_WORD_BITS - 1 - i) & 1);
+        k.syncWordSign[i] = k.syncWord[i] ? 1.0f : -1.0f;
+    }
     for (int i = 0; i < PREFIX_BITS; i++) {
         k.prefix[i] = static_cast<uint8_t>(SYNC_FRAME_PREFIX[i / 8] >> (7 - i % 8) & 1);
         k.prefixSign[i] = k.prefix[i] ? 1.0f : -1.0f;
@@ -91,13 +105,16 @@ const KnownBits &knownBits()
 }
 
 // Pearson correlation from the sums over n values x against signs y (+-1, so sum y^2 = n).
-float correlation(double sxy, double sx, double sxx, double sy, int n)
+// True when it reaches threshold (> 0), with the correlation in *rho; the square root only then.
+bool correlates(double sxy, double sx, double sxx, double sy, int n, float threshold, float *rho)
 {
-    const double vx = sxx - sx * sx / n;
-    const double vy = n - sy * sy / n;
-    if (vx <= 0.0 || vy <= 0.0)
-        return 0.0f;
-    return static_cast<float>((sxy - sx * sy / n) / std::sqrt(vx * vy));
+    const double covariance = sxy - sx * sy / n;
+    const double variances = (sxx - sx * sx / n) * (n - sy * sy / n);
+    if (!(covariance > 0.0) || !(variances > 0.0) ||
+        covariance * covariance < double(threshold) * threshold * variances)
+        return false;
+    *rho = static_cast<float>(covariance / std::sqrt(variances));
+    return true;
 }
 
 // The best position of a run of correlations above the threshold: it is taken once no better
@@ -128,6 +145,74 @@ struct Candidate
     int64_t position; // of the known bits' last bit
     SoftFrameLevels levels;
 };
+
+// The values of one sample phase (every N-th position, one per bit), the last PHASE_RING of them
+// kept twice over so that any recent run is contiguous, with running sums over the last 16 (the
+// sync word) and the last PREFIX_TAIL_BITS (the prefix's tail).
+constexpr int PHASE_RING = 1024;
+
+class PhaseValues
+{
+public:
+    PhaseValues() : m_ring(2 * PHASE_RING, 0.0f) {}
+
+    void push(float v)
+    {
+        const float leavingWord = m_ring[static_cast<size_t>(m_next + PHASE_RING - SYNC_WORD_BITS)];
+        const float leavingTail =
+            m_ring[static_cast<size_t>(m_next + PHASE_RING - PREFIX_TAIL_BITS)];
+        m_ring[static_cast<size_t>(m_next)] = v;
+        m_ring[static_cast<size_t>(m_next + PHASE_RING)] = v;
+        m_next = (m_next + 1) & (PHASE_RING - 1);
+        m_word.add(v, leavingWord);
+        m_tail.add(v, leavingTail);
+    }
+    // The last count values (count <= PHASE_RING), oldest first.
+    const float *last(int count) const { return m_ring.data() + m_next + PHASE_RING - count; }
+
+    struct Sums
+    {
+        double sum = 0.0;
+        double squares = 0.0;
+        void add(double in, double out)
+        {
+            sum += in - out;
+            squares += in * in - out * out;
+        }
+    };
+    const Sums &word() const { return m_word; }
+    const Sums &tail() const { return m_tail; }
+
+private:
+    std::vector<float> m_ring;
+    int m_next = 0;
+    Sums m_word;
+    Sums m_tail;
+};
+
+// Sum of x[i] sign[i] over count values (count a multiple of 4).
+inline float dot(const float *x, const float *sign, int count)
+{
+    float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
+    for (int i = 0; i < count; i += 4) {
+        a += x[i] * sign[i];
+        b += x[i + 1] * sign[i + 1];
+        c += x[i + 2] * sign[i + 2];
+        d += x[i + 3] * sign[i + 3];
+    }
+    return (a + b) + (c + d);
+}
+
+float sumOf(const float *x, int count, float *squares)
+{
+    float sum = 0.0f, sq = 0.0f;
+    for (int i = 0; i < count; i++) {
+        sum += x[i];
+        sq += x[i] * x[i];
+    }
+    *squares = sq;
+    return sum;
+}
 
 } // namespace
 
@@ -162,14 +247,31 @@ void softFrameFromValues(const float *values, int bits, const SoftFrameLevels &l
                          SoftFskFrame *frame)
 {
     frame->symbols.resize(static_cast<size_t>(bits));
-    frame->bytes.assign(static_cast<size_t>(bits / 8), 0);
+    frame->bytes.resize(static_cast<size_t>(bits / 8));
     const float scale = SYMBOL_SCALE / levels.amplitude;
-    for (int i = 0; i < bits; i++) {
-        const float s = std::floor(128.0f + (values[i] - levels.dc) * scale);
-        const uint8_t symbol = s >= 255.0f ? 255 : s > 0.0f ? static_cast<uint8_t>(s) : 0;
-        frame->symbols[static_cast<size_t>(i)] = symbol;
-        if (symbol >= 128 && i / 8 < bits / 8)
-            frame->bytes[static_cast<size_t>(i / 8)] |= static_cast<uint8_t>(0x80 >> (i % 8));
+    const float offset = 128.0f - levels.dc * scale;
+    uint8_t *symbols = frame->symbols.data();
+    // The values and levels are finite: clamped, truncation is the floor.
+    int i = 0;
+#if defined(__SSE2__)
+    // Four at a time: a frame's thousands of symbols are most of what a candidate costs here.
+    const __m128 scales = _mm_set1_ps(scale), offsets = _mm_set1_ps(offset);
+    const __m128 low = _mm_setzero_ps(), high = _mm_set1_ps(255.0f);
+    for (; i + 4 <= bits; i += 4) {
+        const __m128 x = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(values + i), scales), offsets);
+        const __m128i k = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(x, low), high));
+        const __m128i words = _mm_packs_epi32(k, k);
+        const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+        std::memcpy(symbols + i, &packed, 4);
+    }
+#endif
+    for (; i < bits; i++)
+        symbols[i] = static_cast<uint8_t>(std::min(std::max(values[i] * scale + offset, 0.0f), 255.0f));
+    for (size_t byte = 0; byte < frame->bytes.size(); byte++) {
+        unsigned packed = 0;
+        for (size_t bit = 0; bit < 8; bit++)
+            packed = packed << 1 | (symbols[8 * byte + bit] >> 7);
+        frame->bytes[byte] = static_cast<uint8_t>(packed);
     }
     // Bits of amplitude +-1 in Gaussian noise of deviation r: LLR = 2 x / r^2, x = (symbol - 128) / 64.
     const float relativeNoise = std::max(levels.noise / levels.amplitude, MIN_RELATIVE_NOISE);
@@ -183,7 +285,8 @@ class SoftFskLane
 public:
     SoftFskLane(int32_t sampleRate, int32_t dataRate)
         : m_channel(softChannelNew(sampleRate, dataRate)),
-          m_n(m_channel ? m_channel->positionsPerBit : 1)
+          m_n(m_channel ? m_channel->positionsPerBit : 1), m_phases(static_cast<size_t>(m_n)),
+          m_known(knownBits())
     {
         const size_t needed =
             static_cast<size_t>(m_n) * (8 * FSK_MAX_PACKET_BYTES + PREFIX_BITS + CODE_BITS + 64);
@@ -224,10 +327,14 @@ public:
             return;
         const int64_t p = m_channel->positions - 1;
         m_history[static_cast<size_t>(p & m_mask)] = value;
+        PhaseValues &phase = m_phases[static_cast<size_t>(m_phase)];
+        if (++m_phase == m_n)
+            m_phase = 0;
+        phase.push(value);
         if (m_huntPrefix)
-            huntPrefix(p, sample, frames);
+            huntPrefix(phase, p, sample, frames);
         if (m_packetLength > 0)
-            huntSyncWord(p, sample, frames);
+            huntSyncWord(phase, p, sample, frames);
     }
 
 private:
@@ -240,21 +347,16 @@ private:
             out[i] = at(last - static_cast<int64_t>(m_n) * (count - 1 - i));
     }
 
-    void huntSyncWord(int64_t p, int64_t sample, std::vector<SoftFskFrame> &frames)
+    void huntSyncWord(const PhaseValues &phase, int64_t p, int64_t sample,
+                      std::vector<SoftFskFrame> &frames)
     {
         float rho = 0.0f;
-        const bool ready = p >= static_cast<int64_t>(m_n) * SYNC_WORD_BITS;
-        if (ready) {
-            double sxy = 0.0, sx = 0.0, sxx = 0.0;
-            for (int i = 0; i < SYNC_WORD_BITS; i++) {
-                const double x = at(p - static_cast<int64_t>(m_n) * (SYNC_WORD_BITS - 1 - i));
-                sxy += knownBits().syncWord[i] ? x : -x;
-                sx += x;
-                sxx += x * x;
-            }
-            rho = correlation(sxy, sx, sxx, 0.0, SYNC_WORD_BITS);
-        }
-        const int64_t taken = m_codedPeak.offer(p, ready && rho >= m_threshold, rho, m_n);
+        const bool above =
+            p >= static_cast<int64_t>(m_n) * SYNC_WORD_BITS &&
+            correlates(dot(phase.last(SYNC_WORD_BITS), m_known.syncWordSign, SYNC_WORD_BITS),
+                       phase.word().sum, phase.word().squares, 0.0, SYNC_WORD_BITS, m_threshold,
+                       &rho);
+        const int64_t taken = m_codedPeak.offer(p, above, rho, m_n);
         if (taken >= 0) {
             if (m_coded.size() == MAX_CANDIDATES)
                 m_coded.pop_front();
@@ -270,27 +372,28 @@ private:
         }
     }
 
-    void huntPrefix(int64_t p, int64_t sample, std::vector<SoftFskFrame> &frames)
+    void huntPrefix(const PhaseValues &phase, int64_t p, int64_t sample,
+                    std::vector<SoftFskFrame> &frames)
     {
-        const KnownBits &k = knownBits();
         float rho = 0.0f;
         bool above = false;
-        if (p >= static_cast<int64_t>(m_n) * PREFIX_BITS) {
-            double sxy = 0.0, sx = 0.0, sxx = 0.0;
-            addPrefixTerms(p, PREFIX_BITS - PREFIX_TAIL_BITS, PREFIX_BITS, &sxy, &sx, &sxx);
-            rho = correlation(sxy, sx, sxx, k.tailSum, PREFIX_TAIL_BITS);
-            if (rho >= PREFIX_TAIL_THRESHOLD) {
-                addPrefixTerms(p, 0, PREFIX_BITS - PREFIX_TAIL_BITS, &sxy, &sx, &sxx);
-                rho = correlation(sxy, sx, sxx, k.prefixSum, PREFIX_BITS);
-                above = rho >= PREFIX_THRESHOLD;
-            }
+        if (p >= static_cast<int64_t>(m_n) * PREFIX_BITS &&
+            correlates(dot(phase.last(PREFIX_TAIL_BITS),
+                           m_known.prefixSign + PREFIX_BITS - PREFIX_TAIL_BITS, PREFIX_TAIL_BITS),
+                       phase.tail().sum, phase.tail().squares, m_known.tailSum, PREFIX_TAIL_BITS,
+                       PREFIX_TAIL_THRESHOLD, &rho)) {
+            const float *prefix = phase.last(PREFIX_BITS);
+            float squares = 0.0f;
+            const float sum = sumOf(prefix, PREFIX_BITS, &squares);
+            above = correlates(dot(prefix, m_known.prefixSign, PREFIX_BITS), sum, squares,
+                               m_known.prefixSum, PREFIX_BITS, PREFIX_THRESHOLD, &rho);
         }
         const int64_t taken = m_prefixPeak.offer(p, above, rho, m_n);
         if (taken >= 0) {
             std::vector<float> values(PREFIX_BITS);
             valuesBefore(taken, PREFIX_BITS, values.data());
             Candidate c{taken, {}};
-            if (softMeasureLevels(values.data(), k.prefix, PREFIX_BITS, &c.levels))
+            if (softMeasureLevels(values.data(), m_known.prefix, PREFIX_BITS, &c.levels))
                 m_syncFrames.push_back(c);
         }
         while (!m_syncFrames.empty() &&
@@ -298,22 +401,6 @@ private:
             emitSyncFrame(m_syncFrames.front(), sample, frames);
             m_syncFrames.pop_front();
         }
-    }
-
-    // Prefix bits from..to - 1 against the values ending at position p.
-    void addPrefixTerms(int64_t p, int from, int to, double *sxy, double *sx, double *sxx) const
-    {
-        const float *sign = knownBits().prefixSign;
-        float a = 0.0f, b = 0.0f, c = 0.0f;
-        for (int i = from; i < to; i++) {
-            const float x = at(p - static_cast<int64_t>(m_n) * (PREFIX_BITS - 1 - i));
-            a += sign[i] * x;
-            b += x;
-            c += x * x;
-        }
-        *sxy += a;
-        *sx += b;
-        *sxx += c;
     }
 
     // A sync frame: its prefix and code bits, with the levels of its prefix.
@@ -350,17 +437,18 @@ private:
         float sync[SYNC_WORD_BITS];
         valuesBefore(best, SYNC_WORD_BITS, sync);
         SoftFrameLevels levels;
-        if (!softMeasureLevels(sync, knownBits().syncWord, SYNC_WORD_BITS, &levels))
+        if (!softMeasureLevels(sync, m_known.syncWord, SYNC_WORD_BITS, &levels))
             return;
-        std::vector<float> values(static_cast<size_t>(bits));
-        double sum = 0.0;
+        m_values.resize(static_cast<size_t>(bits));
+        float sum = 0.0f;
         for (int k = 0; k < bits; k++) {
-            values[static_cast<size_t>(k)] = at(best + static_cast<int64_t>(m_n) * (k + 1));
-            sum += values[static_cast<size_t>(k)];
+            const float v = at(best + static_cast<int64_t>(m_n) * (k + 1));
+            m_values[static_cast<size_t>(k)] = v;
+            sum += v;
         }
-        levels.dc = static_cast<float>(sum / bits);
+        levels.dc = sum / static_cast<float>(bits);
         m_lastCodedFrame = best;
-        pushFrame(values, levels, false, sample, frames);
+        pushFrame(m_values, levels, false, sample, frames);
     }
 
     void pushFrame(const std::vector<float> &values, const SoftFrameLevels &levels, bool syncFrame,
@@ -376,7 +464,11 @@ private:
 
     SoftFskChannel *m_channel;
     int32_t m_n;
+    std::vector<PhaseValues> m_phases; // by position modulo N
+    int32_t m_phase = 0;               // of the next position
+    const KnownBits &m_known;
     std::vector<float> m_history;
+    std::vector<float> m_values; // a coded frame's, as it is handed out
     int64_t m_mask = 0;
     int m_packetLength = 0;
     float m_threshold = 1.0f; // of the sync word's correlation

@@ -234,7 +234,6 @@ private slots:
         station.receiver->setReceiver(ReceiverKind(receiver));
         station.receiver->startReading(0, 0, 0, 0.0f, false);
         QTRY_VERIFY(station.finished);
-        station.drainWorkerThread();
         QMetaObject::invokeMethod(station.chain->decoder(), [] {}, Qt::BlockingQueuedConnection);
         QCoreApplication::sendPostedEvents();
         QVERIFY2(!rows.isEmpty() && rows.first() == QStringLiteral("SDR 1250 BPS TX Sync"),
