@@ -9,33 +9,45 @@
 // Then the frames that noise alone completes per minute (the soft receiver's are candidates that
 // the FEC refuses).
 //
-// Usage: fsk_sensitivity [PACKETS=200] [MODULATION_INDEX=1] [FROM_DB=4] [TO_DB=16]
+// Usage: fsk_sensitivity [PACKETS=200] [MODULATION_INDEX=1] [FROM_DB=4] [TO_DB=16] [PARTS=0123LN]
+// PARTS: the receive columns 0..3 to measure, L the FEC's limit, N the noise table (to run the
+// parts as separate processes).
 
 #include "fsksensitivity.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 int main(int argc, char **argv)
 {
     const int packets = argc > 1 ? std::atoi(argv[1]) : 200;
     const double index = argc > 2 ? std::atof(argv[2]) : TxSettings().modulationIndex;
     const int fromDb = argc > 3 ? std::atoi(argv[3]) : 4;
-    const int toDb = argc > 4 ? std::atoi(argv[4]) : 16;
-    const SensitivityConfig configs[] = {
+    int toDb = argc > 4 ? std::atoi(argv[4]) : 16;
+    const std::string parts = argc > 5 ? argv[5] : "0123LN";
+    const SensitivityConfig allConfigs[] = {
         {"AO40Short 1250 bit/s audio", TxOutput::Audio, "ao40short", 1250},
         {"AO40Short 1250 bit/s SDR", TxOutput::Iq, "ao40short", 1250},
         {"AO40 1250 bit/s SDR", TxOutput::Iq, "ao40", 1250},
         {"RA256 12500 bit/s SDR", TxOutput::Iq, "ra256", 12500}};
+    std::vector<SensitivityConfig> configs;
+    for (const char part : parts) {
+        if (part >= '0' && part <= '3')
+            configs.push_back(allConfigs[part - '0']);
+    }
     std::printf("%d packets per cell, modulation index %.2f, %.2f s of noise before each frame\n\n",
                 packets, index, SENSITIVITY_GAP_SECONDS);
 
+    if (configs.empty())
+        toDb = fromDb - 1; // the tables are left out
     std::printf("Packets decoded, standard / soft decision:\n\n| Eb/N0 dB |");
     for (const SensitivityConfig &c : configs)
         std::printf(" %s |", c.name);
     std::printf("\n|---|");
-    for (size_t i = 0; i < sizeof configs / sizeof configs[0]; i++)
+    for (size_t i = 0; i < configs.size(); i++)
         std::printf("---|");
     std::printf("\n");
     std::string details;
@@ -46,9 +58,10 @@ int main(int argc, char **argv)
         std::snprintf(line, sizeof line, "| %d | %.2e |", ebN0Db, 0.5 * std::exp(-ebN0 / 2));
         details += line;
         for (const SensitivityConfig &c : configs) {
-            const SensitivityResult standard = measureSensitivity(c, ebN0Db, packets, index);
-            const SensitivityResult soft =
-                measureSensitivity(c, ebN0Db, packets, index, TestReceiverKind::Soft);
+            const std::vector<SensitivityResult> both = measureReceivers(
+                c, ebN0Db, packets, index, {TestReceiverKind::Standard, TestReceiverKind::Soft});
+            const SensitivityResult &standard = both[0];
+            const SensitivityResult &soft = both[1];
             std::printf(" %.1f %% / %.1f %% |", 100.0 * standard.decoded / packets,
                         100.0 * soft.decoded / packets);
             std::fflush(stdout);
@@ -66,10 +79,12 @@ int main(int argc, char **argv)
     for (const SensitivityConfig &c : configs)
         std::printf(" %s: BER | false / lost | soft BER | soft false |", c.name);
     std::printf("\n|---|---|");
-    for (size_t i = 0; i < sizeof configs / sizeof configs[0]; i++)
+    for (size_t i = 0; i < configs.size(); i++)
         std::printf("---|---|---|---|");
     std::printf("\n%s", details.c_str());
 
+    if (parts.find('L') == std::string::npos)
+        return 0;
     const char *limitModes[] = {"ao40short", "ao40", "ra256"};
     std::printf("\nThe FEC's own limit (ideal non-coherent detector): packets decoded from soft "
                 "values / from hard decisions:\n\n| Eb/N0 dB | AO40Short | AO40 | RA256 |\n"
@@ -84,6 +99,8 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
 
+    if (parts.find('N') == std::string::npos)
+        return 0;
     std::printf("\nFrames handed to the decoder per minute of noise alone (standard: false syncs; "
                 "soft: candidates, all refused by the FEC):\n\n"
                 "| path | rate bit/s | length bytes | standard | soft |\n|---|---|---|---|---|\n");

@@ -12,6 +12,7 @@
 #include "fsktransmitter.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -55,10 +56,12 @@ inline std::vector<uint8_t> decodeSoftFrame(int mode, const SoftFskFrame &frame)
     return data ? std::vector<uint8_t>(data->begin(), data->end()) : std::vector<uint8_t>();
 }
 
-inline SensitivityResult measureSensitivity(const SensitivityConfig &c, double ebN0Db, int packets,
-                                            double index,
-                                            TestReceiverKind kind = TestReceiverKind::Standard,
-                                            double offsetHz = 0.0, double driftHzPerSecond = 0.0)
+// Each of the receivers named in kinds takes the same signal; their results in that order. Each
+// frame is offset by offsetHz at its middle and drifts by driftHzPerSecond through it.
+inline std::vector<SensitivityResult>
+measureReceivers(const SensitivityConfig &c, double ebN0Db, int packets, double index,
+                 const std::vector<TestReceiverKind> &kinds, double offsetHz = 0.0,
+                 double driftHzPerSecond = 0.0)
 {
     const TxModeInfo *mode = txModeByName(c.mode);
     const bool audio = c.path == TxOutput::Audio;
@@ -67,10 +70,19 @@ inline SensitivityResult measureSensitivity(const SensitivityConfig &c, double e
     const double samplesPerBit = demodRate / c.rate;
     const double frameSamples = 8.0 * mode->codedBytes * samplesPerBit;
 
-    SdrTestReceiver sdr(0, kind);
-    AudioTestReceiver sound(kind);
-    TestReceiver &receiver = audio ? static_cast<TestReceiver &>(sound) : sdr;
-    receiver.expect(c.rate, mode->codedBytes);
+    std::vector<std::unique_ptr<SdrTestReceiver>> sdr;
+    std::vector<std::unique_ptr<AudioTestReceiver>> sound;
+    std::vector<TestReceiver *> receivers;
+    for (const TestReceiverKind kind : kinds) {
+        if (audio) {
+            sound.push_back(std::make_unique<AudioTestReceiver>(kind));
+            receivers.push_back(sound.back().get());
+        } else {
+            sdr.push_back(std::make_unique<SdrTestReceiver>(0, kind));
+            receivers.push_back(sdr.back().get());
+        }
+        receivers.back()->expect(c.rate, mode->codedBytes);
+    }
 
     std::mt19937 rng(static_cast<uint32_t>(c.rate + 1000 * ebN0Db));
     std::vector<std::vector<uint8_t>> sent, frames;
@@ -85,7 +97,10 @@ inline SensitivityResult measureSensitivity(const SensitivityConfig &c, double e
         settings.output = c.path;
         settings.ebN0Db = ebN0Db;
         settings.modulationIndex = index;
-        settings.offsetHz = offsetHz + driftHzPerSecond * inputSamples / inputRate;
+        // The offset is offsetHz in the middle of each frame, which drifts through it.
+        const double frameSeconds = 8.0 * (mode->codedBytes + settings.preambleBytes + 2) / c.rate;
+        settings.offsetHz =
+            offsetHz - driftHzPerSecond * (SENSITIVITY_GAP_SECONDS + frameSeconds / 2);
         settings.dopplerHzPerSecond = driftHzPerSecond;
         settings.leadSeconds = SENSITIVITY_GAP_SECONDS;
         settings.trailSeconds = p + 1 == packets ? (audio ? 1.2 : 0.6) : 0.0;
@@ -99,53 +114,70 @@ inline SensitivityResult measureSensitivity(const SensitivityConfig &c, double e
             demodRate / inputRate);
         if (audio) {
             const std::vector<int16_t> samples = txAudioSamples(signal);
-            sound.receive(samples);
+            for (auto &receiver : sound)
+                receiver->receive(samples);
             inputSamples += static_cast<double>(samples.size());
         } else {
             const std::vector<uint8_t> iq = txIqU8Samples(signal);
-            sdr.receive(iq);
+            for (auto &receiver : sdr)
+                receiver->receive(iq);
             inputSamples += static_cast<double>(iq.size() / 2);
         }
         sent.push_back(data);
         frames.push_back(frame);
     }
 
-    SensitivityResult r;
-    std::vector<bool> isFound(sent.size(), false), isDecoded(sent.size(), false);
-    std::vector<std::pair<std::vector<uint8_t>, double>> received; // bytes, end sample
-    for (const FskPacket &packet : receiver.packets)
-        received.emplace_back(packet.bytes, static_cast<double>(packet.endSample));
-    for (const SoftFskFrame &frame : receiver.frames)
-        received.emplace_back(frame.bytes, static_cast<double>(frame.endSample));
-    std::vector<bool> isReal(received.size(), false);
-    for (size_t p = 0; p < sent.size(); p++) {
-        for (size_t i = 0; i < received.size(); i++) {
-            const double start = received[i].second - frameSamples;
-            if (std::abs(start - syncEnds[p]) > 3 * samplesPerBit)
-                continue;
-            isReal[i] = true;
-            isFound[p] = true;
-            r.found++;
-            r.bitErrors += bitErrors(received[i].first, frames[p], frames[p].size());
-            r.bitsCompared += 8L * static_cast<long>(frames[p].size());
-            const std::vector<uint8_t> decoded =
-                kind == TestReceiverKind::Soft ? decodeSoftFrame(mode->mode, receiver.frames[i])
-                                               : decodeFrame(mode->mode, received[i].first);
-            if (decoded == sent[p] && !isDecoded[p]) {
-                isDecoded[p] = true;
-                r.decoded++;
+    std::vector<SensitivityResult> results;
+    for (size_t k = 0; k < kinds.size(); k++) {
+        const TestReceiver &receiver = *receivers[k];
+        SensitivityResult r;
+        std::vector<bool> isFound(sent.size(), false), isDecoded(sent.size(), false);
+        std::vector<std::pair<std::vector<uint8_t>, double>> received; // bytes, end sample
+        for (const FskPacket &packet : receiver.packets)
+            received.emplace_back(packet.bytes, static_cast<double>(packet.endSample));
+        for (const SoftFskFrame &frame : receiver.frames)
+            received.emplace_back(frame.bytes, static_cast<double>(frame.endSample));
+        std::vector<bool> isReal(received.size(), false);
+        for (size_t p = 0; p < sent.size(); p++) {
+            for (size_t i = 0; i < received.size(); i++) {
+                const double start = received[i].second - frameSamples;
+                if (std::abs(start - syncEnds[p]) > 3 * samplesPerBit)
+                    continue;
+                isReal[i] = true;
+                isFound[p] = true;
+                r.found++;
+                r.bitErrors += bitErrors(received[i].first, frames[p], frames[p].size());
+                r.bitsCompared += 8L * static_cast<long>(frames[p].size());
+                const std::vector<uint8_t> decoded =
+                    kinds[k] == TestReceiverKind::Soft
+                        ? decodeSoftFrame(mode->mode, receiver.frames[i])
+                        : decodeFrame(mode->mode, received[i].first);
+                if (decoded == sent[p] && !isDecoded[p]) {
+                    isDecoded[p] = true;
+                    r.decoded++;
+                }
             }
         }
+        for (size_t i = 0; i < received.size(); i++) {
+            if (isReal[i])
+                continue;
+            r.falseSyncs++;
+            const double end = received[i].second;
+            for (size_t p = 0; p < sent.size(); p++)
+                r.lostToFalseSync +=
+                    !isFound[p] && syncEnds[p] > end - frameSamples && syncEnds[p] < end;
+        }
+        results.push_back(r);
     }
-    for (size_t i = 0; i < received.size(); i++) {
-        if (isReal[i])
-            continue;
-        r.falseSyncs++;
-        const double end = received[i].second;
-        for (size_t p = 0; p < sent.size(); p++)
-            r.lostToFalseSync += !isFound[p] && syncEnds[p] > end - frameSamples && syncEnds[p] < end;
-    }
-    return r;
+    return results;
+}
+
+inline SensitivityResult measureSensitivity(const SensitivityConfig &c, double ebN0Db, int packets,
+                                            double index,
+                                            TestReceiverKind kind = TestReceiverKind::Standard,
+                                            double offsetHz = 0.0, double driftHzPerSecond = 0.0)
+{
+    return measureReceivers(c, ebN0Db, packets, index, {kind}, offsetHz, driftHzPerSecond)[0];
 }
 
 // Candidates that noise alone completes (packets handed to the decoder) in the given seconds of
