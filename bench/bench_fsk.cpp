@@ -81,8 +81,7 @@ void BM_sdr_demodulate_soft(benchmark::State &state)
 {
     const int rate = static_cast<int>(state.range(0));
     const std::vector<uint8_t> iq = txIqU8Samples(recording(TxOutput::Iq, rate, "ra256"));
-    std::unique_ptr<FskDemod, decltype(&fskDemodFree)> demod(fskDemodNewSdr(0, rate),
-                                                             fskDemodFree);
+    std::unique_ptr<FskDemod, decltype(&fskDemodFree)> demod(fskDemodNewSdr(0, rate), fskDemodFree);
     SoftFskReceiver receiver(FSK_SDR_SAMPLE_RATE, rate, txModeByName("ra256")->codedBytes);
     std::vector<SoftFskFrame> frames;
     constexpr size_t buffer = 262144;
@@ -94,7 +93,11 @@ void BM_sdr_demodulate_soft(benchmark::State &state)
     }
     setRealTimeCounter(state, static_cast<double>(iq.size() / 2) / FSK_SDR_SAMPLE_RATE);
 }
-BENCHMARK(BM_sdr_demodulate_soft)->Arg(1250)->Arg(12500)->Arg(50000)->Arg(125000)
+BENCHMARK(BM_sdr_demodulate_soft)
+    ->Arg(1250)
+    ->Arg(12500)
+    ->Arg(50000)
+    ->Arg(125000)
     ->Unit(benchmark::kMillisecond);
 
 void BM_audio_demodulate_soft(benchmark::State &state)

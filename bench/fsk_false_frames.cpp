@@ -46,7 +46,8 @@ template <class Receive> void feedNoise(const NoiseCase &c, double seconds, Rece
         } else {
             std::vector<uint8_t> iq(2 * static_cast<size_t>(TX_IQ_SAMPLE_RATE));
             for (uint8_t &b : iq)
-                b = static_cast<uint8_t>(std::lround(std::clamp(128.0 + 30.0 * noise(rng), 0.0, 255.0)));
+                b = static_cast<uint8_t>(
+                    std::lround(std::clamp(128.0 + 30.0 * noise(rng), 0.0, 255.0)));
             receive(std::vector<int16_t>(), iq);
         }
     }
@@ -80,25 +81,24 @@ int main(int argc, char **argv)
             sdr[k].expect(c.rate, mode->codedBytes);
             sound[k].expect(c.rate, mode->codedBytes);
         }
-        feedNoise(c, seconds, [&](const std::vector<int16_t> &samples,
-                                  const std::vector<uint8_t> &iq) {
-            for (int k = 0; k < 2; k++) {
-                TestReceiver &receiver = c.path == TxOutput::Audio
-                                             ? static_cast<TestReceiver &>(sound[k])
-                                             : sdr[k];
-                if (c.path == TxOutput::Audio)
-                    sound[k].receive(samples);
-                else
-                    sdr[k].receive(iq);
-                for (const FskPacket &p : receiver.packets)
-                    counts[k].reachTable += isPacket(decodeFrame(mode->mode, p.bytes));
-                for (const SoftFskFrame &f : receiver.frames)
-                    counts[k].reachTable += isPacket(decodeSoftFrame(mode->mode, f));
-                counts[k].frames += long(receiver.packets.size() + receiver.frames.size());
-                receiver.packets.clear();
-                receiver.frames.clear();
-            }
-        });
+        feedNoise(
+            c, seconds, [&](const std::vector<int16_t> &samples, const std::vector<uint8_t> &iq) {
+                for (int k = 0; k < 2; k++) {
+                    TestReceiver &receiver =
+                        c.path == TxOutput::Audio ? static_cast<TestReceiver &>(sound[k]) : sdr[k];
+                    if (c.path == TxOutput::Audio)
+                        sound[k].receive(samples);
+                    else
+                        sdr[k].receive(iq);
+                    for (const FskPacket &p : receiver.packets)
+                        counts[k].reachTable += isPacket(decodeFrame(mode->mode, p.bytes));
+                    for (const SoftFskFrame &f : receiver.frames)
+                        counts[k].reachTable += isPacket(decodeSoftFrame(mode->mode, f));
+                    counts[k].frames += long(receiver.packets.size() + receiver.frames.size());
+                    receiver.packets.clear();
+                    receiver.frames.clear();
+                }
+            });
         std::printf("| %s | %s | %d | %.1f | %ld | %.1f | %ld |\n", c.name, mode->name, c.rate,
                     counts[0].frames * 60.0 / seconds, counts[0].reachTable,
                     counts[1].frames * 60.0 / seconds, counts[1].reachTable);

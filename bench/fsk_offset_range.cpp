@@ -29,10 +29,9 @@ int main(int argc, char **argv)
     for (int percent = -40; percent <= 40; percent += 5) {
         std::printf("| %d %% |", percent);
         for (const SensitivityConfig &c : configs) {
-            const std::vector<SensitivityResult> r =
-                measureReceivers(c, ebN0Db, packets, 1.0,
-                                 {TestReceiverKind::Standard, TestReceiverKind::Soft},
-                                 percent / 100.0 * c.rate);
+            const std::vector<SensitivityResult> r = measureReceivers(
+                c, ebN0Db, packets, 1.0, {TestReceiverKind::Standard, TestReceiverKind::Soft},
+                percent / 100.0 * c.rate);
             std::printf(" %d / %d |", r[0].decoded, r[1].decoded);
             std::fflush(stdout);
         }

@@ -58,7 +58,9 @@ struct Transmission
 QString hexOf(const std::vector<uint8_t> &bytes)
 {
     return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())).toHex().toUpper());
+        QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()))
+            .toHex()
+            .toUpper());
 }
 
 // Renders the pass into path (cu8 for the SDR, WAV for the sound card); the transmissions sent.
@@ -128,8 +130,9 @@ QSet<QString> receivedPackets(const QString &recording, bool soundCard, const QS
 {
     QProcess process;
     process.start(QStringLiteral(TARN_CLI),
-                  {QStringLiteral("demod"), soundCard ? QStringLiteral("--wav") : QStringLiteral("--iq"),
-                   recording, QStringLiteral("--receiver"), receiver, QStringLiteral("--satellite"),
+                  {QStringLiteral("demod"),
+                   soundCard ? QStringLiteral("--wav") : QStringLiteral("--iq"), recording,
+                   QStringLiteral("--receiver"), receiver, QStringLiteral("--satellite"),
                    QStringLiteral("tarn1"), QStringLiteral("--workdir"), workDir});
     process.waitForFinished(-1);
     QSet<QString> packets;
@@ -161,7 +164,8 @@ int main(int argc, char **argv)
             renderPass(soundCard, minutes, peakDb, recording.toStdString());
         QString summaries[2];
         const QSet<QString> received[2] = {
-            receivedPackets(recording, soundCard, QStringLiteral("standard"), folder, &summaries[0]),
+            receivedPackets(recording, soundCard, QStringLiteral("standard"), folder,
+                            &summaries[0]),
             receivedPackets(recording, soundCard, QStringLiteral("soft"), folder, &summaries[1])};
         std::printf("%s:\n\n| elevation | packets sent | standard | soft decision |\n"
                     "|---|---|---|---|\n",

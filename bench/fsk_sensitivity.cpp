@@ -115,11 +115,10 @@ int main(int argc, char **argv)
                       {TxOutput::Iq, "SDR", 12500, 514}};
     constexpr double noiseSeconds = 600;
     for (const auto &n : noiseCases)
-        std::printf("| %s | %d | %d | %.1f | %.1f |\n", n.name, n.rate, n.length,
-                    falsePacketsInNoise(n.path, n.rate, n.length, noiseSeconds) * 60.0 /
-                        noiseSeconds,
-                    falsePacketsInNoise(n.path, n.rate, n.length, noiseSeconds,
-                                        TestReceiverKind::Soft) *
-                        60.0 / noiseSeconds);
+        std::printf(
+            "| %s | %d | %d | %.1f | %.1f |\n", n.name, n.rate, n.length,
+            falsePacketsInNoise(n.path, n.rate, n.length, noiseSeconds) * 60.0 / noiseSeconds,
+            falsePacketsInNoise(n.path, n.rate, n.length, noiseSeconds, TestReceiverKind::Soft) *
+                60.0 / noiseSeconds);
     return 0;
 }

@@ -172,7 +172,8 @@ void PacketDecoder::softFrameReceived(const QDateTime &timestamp, const QString 
         return;
     }
     const int mode = decodingMode;
-    const bool coded = mode >= 1 && mode <= 7 && frame.size() == TransmissionMode::codedLength(mode);
+    const bool coded =
+        mode >= 1 && mode <= 7 && frame.size() == TransmissionMode::codedLength(mode);
     const std::optional<QByteArray> packet =
         coded ? decodeSoftFecFrame(mode, soft) : std::optional<QByteArray>();
     if (!packet) {

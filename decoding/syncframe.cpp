@@ -15,7 +15,6 @@ constexpr int minimumAgreeingBits = 170;
 constexpr int rateCodeOffset = 64;
 constexpr int modeCodeOffset = 67;
 
-
 int setBits(unsigned char byte)
 {
     return static_cast<int>(std::bitset<8>(byte).count());

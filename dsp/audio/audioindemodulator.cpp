@@ -79,8 +79,8 @@ void AudioInDemodulator::setReceiver(ReceiverKind receiver)
     m_gatherer = FskPacketGatherer(length);
     m_soft.reset();
     if (receiver == ReceiverKind::SoftDecision)
-        m_soft = std::make_unique<SoftFskReceiver>(FSK_AUDIO_SAMPLE_RATE, FSK_AUDIO_DATA_RATE,
-                                                   length);
+        m_soft =
+            std::make_unique<SoftFskReceiver>(FSK_AUDIO_SAMPLE_RATE, FSK_AUDIO_DATA_RATE, length);
 }
 
 void AudioInDemodulator::changeSettingsSlot(long new_packet_length)

@@ -42,7 +42,8 @@ SoftFskChannel *softChannelNew(int32_t sampleRate, int32_t dataRate)
         const int32_t first = i == 0 ? 0 : channel->dumpEnd[i - 1];
         const double middle = (m / n) * spb + 0.5 * (first + channel->dumpEnd[i] - 1);
         const double angle = -PI * middle / spb;
-        channel->turn[m] = {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+        channel->turn[m] = {static_cast<float>(std::cos(angle)),
+                            static_cast<float>(std::sin(angle))};
     }
     return channel;
 }

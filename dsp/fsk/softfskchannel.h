@@ -28,12 +28,12 @@ struct SoftFskChannel
     int32_t positionsPerBit; // N: 8 from 32 samples per bit, 4 from 8, else one per sample
     int32_t dumpEnd[SOFT_MAX_POSITIONS_PER_BIT]; // sample within the bit that ends each position
     FskComplex turn[2 * SOFT_MAX_POSITIONS_PER_BIT]; // the upper tone's turn, over two bits
-    FskComplex dumpSum; // of the inputs since the last position
+    FskComplex dumpSum;                              // of the inputs since the last position
     int32_t sampleInBit;
-    int32_t positionInBits; // 0 .. 2N - 1
+    int32_t positionInBits;                       // 0 .. 2N - 1
     FskComplex upper[SOFT_MAX_POSITIONS_PER_BIT]; // the last N positions, upper tone at 0 Hz
     FskComplex lower[SOFT_MAX_POSITIONS_PER_BIT]; // and lower tone at 0 Hz
-    FskComplex upperSum;   // running sums of upper and lower, summed afresh every few bits
+    FskComplex upperSum; // running sums of upper and lower, summed afresh every few bits
     FskComplex lowerSum;
     int32_t untilResum;
     int64_t positions; // positions produced so far

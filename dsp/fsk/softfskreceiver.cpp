@@ -8,8 +8,8 @@
 #endif
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <iterator>
 
@@ -40,9 +40,9 @@ struct SyncWordThreshold
     float correlation;
     double candidatesPerBit; // measured in white noise
 };
-constexpr SyncWordThreshold SYNC_WORD_THRESHOLDS[] = {
-    {0.6f, 0.0145}, {0.65f, 0.0058}, {0.7f, 0.0019}, {0.75f, 0.0005}, {0.8f, 0.00008},
-    {0.85f, 0.000008}};
+constexpr SyncWordThreshold SYNC_WORD_THRESHOLDS[] = {{0.6f, 0.0145},  {0.65f, 0.0058},
+                                                      {0.7f, 0.0019},  {0.75f, 0.0005},
+                                                      {0.8f, 0.00008}, {0.85f, 0.000008}};
 constexpr double SYNC_WORD_CANDIDATES_PER_SECOND = 100;
 constexpr double SYNC_WORD_CANDIDATE_BITS = 1e6;
 float syncWordThreshold(int32_t dataRate, int packetLength)
@@ -83,8 +83,7 @@ struct KnownBits
 KnownBits makeKnownBits()
 {
     KnownBits k{};
-    for (int i = 0; i < SYNC_WORD_BITS; i++)
-    {
+    for (int i = 0; i < SYNC_WORD_BITS; i++) {
         k.syncWord[i] = static_cast<uint8_t>(FSK_SYNC_WORD >> (SYNC_WORD_BITS - 1 - i) & 1);
         k.syncWordSign[i] = k.syncWord[i] ? 1.0f : -1.0f;
     }
@@ -216,8 +215,7 @@ float sumOf(const float *x, int count, float *squares)
 
 } // namespace
 
-bool softMeasureLevels(const float *values, const uint8_t *bits, int count,
-                       SoftFrameLevels *levels)
+bool softMeasureLevels(const float *values, const uint8_t *bits, int count, SoftFrameLevels *levels)
 {
     double sum[2] = {0.0, 0.0};
     int n[2] = {0, 0};
@@ -266,14 +264,16 @@ void softFrameFromValues(const float *values, int bits, const SoftFrameLevels &l
     }
 #endif
     for (; i < bits; i++)
-        symbols[i] = static_cast<uint8_t>(std::min(std::max(values[i] * scale + offset, 0.0f), 255.0f));
+        symbols[i] =
+            static_cast<uint8_t>(std::min(std::max(values[i] * scale + offset, 0.0f), 255.0f));
     for (size_t byte = 0; byte < frame->bytes.size(); byte++) {
         unsigned packed = 0;
         for (size_t bit = 0; bit < 8; bit++)
             packed = packed << 1 | (symbols[8 * byte + bit] >> 7);
         frame->bytes[byte] = static_cast<uint8_t>(packed);
     }
-    // Bits of amplitude +-1 in Gaussian noise of deviation r: LLR = 2 x / r^2, x = (symbol - 128) / 64.
+    // Bits of amplitude +-1 in Gaussian noise of deviation r: LLR = 2 x / r^2, x = (symbol - 128)
+    // / 64.
     const float relativeNoise = std::max(levels.noise / levels.amplitude, MIN_RELATIVE_NOISE);
     frame->llrPerStep = 2.0f / (SYMBOL_SCALE * relativeNoise * relativeNoise);
 }
@@ -418,7 +418,8 @@ private:
     // twice. The amplitude and noise come from the sync word; the offset is the mean of the
     // frame's own values (its bits are balanced: scrambled or accumulated), which sixteen known
     // bits alone give too roughly.
-    void emitCodedFrame(int64_t syncEnd, int bits, int64_t sample, std::vector<SoftFskFrame> &frames)
+    void emitCodedFrame(int64_t syncEnd, int bits, int64_t sample,
+                        std::vector<SoftFskFrame> &frames)
     {
         const int stride = std::max(1, bits / TIMING_BITS);
         int64_t best = syncEnd;

@@ -80,8 +80,8 @@ void SDRThread::startReading(int device_index, int newPpm, int newOffset, float 
         // Set here, not when the worker starts: a stop that comes before the queued start has
         // run must not be undone by it, and a read loop still running sees the new request.
         m_runningCell = true;
-        m_startRequestCell = {m_startRequestCell.generation + 1, device_index, ppm, offset,
-                              m_record, m_receiver};
+        m_startRequestCell = {
+            m_startRequestCell.generation + 1, device_index, ppm, offset, m_record, m_receiver};
     }
     automaticDF = followTracking;
     emit startSignal(device_index, sdrSampleRate, ppm, dataRate, offset, newDf, packetLength);

@@ -4,10 +4,10 @@
 // shares with the worker; relays the worker's packets to the packet decoder and follows the
 // decoder's data rate and packet length and the tracking's Doppler shift.
 
-#include "sdrdevice.h"
-#include "sdrsharedcells.h"
 #include "receiverkind.h"
 #include "satellitechanger.h"
+#include "sdrdevice.h"
+#include "sdrsharedcells.h"
 #include "softsymbols.h"
 #include "transmissionmode.h"
 

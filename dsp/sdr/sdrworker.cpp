@@ -156,9 +156,9 @@ void SDRWorker::demodulateSoft(const unsigned char *buffer, uint32_t length)
     }
     record(buffer, length, syncFrames, FSK_DEFAULT_DATA_RATE);
     for (const SoftFskFrame &frame : frames)
-        emit softFrameReady(device->sampleTime(frame.endSample),
-                            QStringLiteral("SDR %1 BPS").arg(frame.dataRate),
-                            packetUpperHex(frame.bytes), softSymbolsFrom(frame.symbols, frame.llrPerStep));
+        emit softFrameReady(
+            device->sampleTime(frame.endSample), QStringLiteral("SDR %1 BPS").arg(frame.dataRate),
+            packetUpperHex(frame.bytes), softSymbolsFrom(frame.symbols, frame.llrPerStep));
 }
 
 bool SDRWorker::openDevice(int device_index)

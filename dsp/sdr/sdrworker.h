@@ -66,8 +66,8 @@ private:
     bool stopUnlessRestarted();
     void startRecording();
     // Appends the buffer and annotates each packet, received at bitRate, with its place and kind.
-    void record(const unsigned char *buffer, uint32_t length,
-                const std::vector<FskPacket> &packets, int32_t bitRate);
+    void record(const unsigned char *buffer, uint32_t length, const std::vector<FskPacket> &packets,
+                int32_t bitRate);
     void demodulateSoft(const unsigned char *buffer, uint32_t length);
     void stopRecording();
 

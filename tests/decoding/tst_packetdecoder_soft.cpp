@@ -68,7 +68,8 @@ class PacketDecoderSoftTest : public QObject
                                      symbolsOf(sync));
     }
 
-    void receiveSoft(const SoftSymbols &soft, const QString &source = QStringLiteral("SDR 12500 BPS"))
+    void receiveSoft(const SoftSymbols &soft,
+                     const QString &source = QStringLiteral("SDR 12500 BPS"))
     {
         f->decoder.softFrameReceived(f->receivedAt(), source, hex(hardBytes(soft)), soft);
     }
@@ -162,7 +163,7 @@ private slots:
     // decide it where the hard bits are split four to four.
     void syncFrameCodesAreReadFromTheSoftSymbols()
     {
-        QByteArray sync = syncFrame(4, 3);            // RA128 at 12500 bit/s
+        QByteArray sync = syncFrame(4, 3); // RA128 at 12500 bit/s
         const QByteArray announced = sync;
         for (int byte = 64; byte < 70; byte++)
             sync[byte] = announced.at(byte) != 0 ? '\xF0' : '\x0F';
@@ -178,7 +179,8 @@ private slots:
         }
         f->decoder.softFrameReceived(f->receivedAt(), QStringLiteral("SDR 1250 BPS"), hex(sync),
                                      soft);
-        QVERIFY2(f->steering.contains(QStringLiteral("rate 12500")), qPrintable(f->steering.join(',')));
+        QVERIFY2(f->steering.contains(QStringLiteral("rate 12500")),
+                 qPrintable(f->steering.join(',')));
         QVERIFY(f->steering.contains(QStringLiteral("length 260")));
         QCOMPARE(f->column(2), QStringList{QStringLiteral("TX Sync")});
         QCOMPARE(f->column(6), QStringList{hex(sync)});
@@ -209,14 +211,14 @@ private slots:
 
         std::unique_ptr<FskDemod, decltype(&fskDemodFree)> demod(fskDemodNewSdr(0, rate),
                                                                  fskDemodFree);
-        SoftFskReceiver receiver(FSK_SDR_SAMPLE_RATE, rate,
-                                 TransmissionMode::codedLength(mode));
+        SoftFskReceiver receiver(FSK_SDR_SAMPLE_RATE, rate, TransmissionMode::codedLength(mode));
         std::mt19937 rng(static_cast<uint32_t>(rate));
         std::normal_distribution<double> noise(0.0, 30.0);
         std::vector<uint8_t> buffer(262144);
         std::vector<SoftFskFrame> frames;
         long candidates = 0;
-        for (long sent = 0; sent < long(seconds) * FSK_SDR_SAMPLE_RATE * 2; sent += long(buffer.size())) {
+        for (long sent = 0; sent < long(seconds) * FSK_SDR_SAMPLE_RATE * 2;
+             sent += long(buffer.size())) {
             for (uint8_t &b : buffer)
                 b = static_cast<uint8_t>(std::lround(std::clamp(128.0 + noise(rng), 0.0, 255.0)));
             receiver.pushIq8(demod.get(), buffer.data(), buffer.size(), frames);

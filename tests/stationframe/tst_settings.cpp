@@ -121,12 +121,11 @@ private slots:
         }
         m_recorded.clear();
         QVERIFY(proxy.loadSettings());
-        QCOMPARE(m_recorded, (QStringList{"loadWaterfallSettings", "loadSoundcardSettings",
-                                          "loadTrackingSettings", "loadSDRSettings",
-                                          "loadRadioSettings", "loadRotatorSettings",
-                                          "loadMiscSettings", "loadUploadSettings",
-                                          "loadGroundStationSettings",
-                                          "loadReceiverSettings"}));
+        QCOMPARE(m_recorded,
+                 (QStringList{"loadWaterfallSettings", "loadSoundcardSettings",
+                              "loadTrackingSettings", "loadSDRSettings", "loadRadioSettings",
+                              "loadRotatorSettings", "loadMiscSettings", "loadUploadSettings",
+                              "loadGroundStationSettings", "loadReceiverSettings"}));
 
         QSignalSpy misc(&proxy, &SettingsProxy::loadMiscSettings);
         proxy.loadSettings();

@@ -12,9 +12,9 @@
 #include "fsktransmitter.h"
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,10 +58,11 @@ inline std::vector<uint8_t> decodeSoftFrame(int mode, const SoftFskFrame &frame)
 
 // Each of the receivers named in kinds takes the same signal; their results in that order. Each
 // frame is offset by offsetHz at its middle and drifts by driftHzPerSecond through it.
-inline std::vector<SensitivityResult>
-measureReceivers(const SensitivityConfig &c, double ebN0Db, int packets, double index,
-                 const std::vector<TestReceiverKind> &kinds, double offsetHz = 0.0,
-                 double driftHzPerSecond = 0.0)
+inline std::vector<SensitivityResult> measureReceivers(const SensitivityConfig &c, double ebN0Db,
+                                                       int packets, double index,
+                                                       const std::vector<TestReceiverKind> &kinds,
+                                                       double offsetHz = 0.0,
+                                                       double driftHzPerSecond = 0.0)
 {
     const TxModeInfo *mode = txModeByName(c.mode);
     const bool audio = c.path == TxOutput::Audio;

@@ -324,8 +324,8 @@ private slots:
         const TxPlan plan = txPlan(sent, settings, &error);
         QVERIFY2(error.empty(), error.c_str());
         const TxSignal signal = txRender(plan, settings);
-        const QString path = folder.filePath(soundCard ? QStringLiteral("pass.wav")
-                                                        : QStringLiteral("pass.cu8"));
+        const QString path =
+            folder.filePath(soundCard ? QStringLiteral("pass.wav") : QStringLiteral("pass.cu8"));
         if (soundCard) {
             QVERIFY(txWriteWav(path.toStdString(), txAudioSamples(signal), &error));
         } else {
@@ -334,12 +334,11 @@ private slots:
         }
 
         const auto receive = [&](const QString &receiver, int *refused) {
-            const CliRun run = runDemod({soundCard ? QStringLiteral("--wav") : QStringLiteral("--iq"),
-                                         path, QStringLiteral("--workdir"), folder.path(),
-                                         QStringLiteral("--satellite"), QStringLiteral("tarn1"),
-                                         QStringLiteral("--start"),
-                                         QStringLiteral("2026-03-01T12:00:00Z"),
-                                         QStringLiteral("--receiver"), receiver});
+            const CliRun run = runDemod(
+                {soundCard ? QStringLiteral("--wav") : QStringLiteral("--iq"), path,
+                 QStringLiteral("--workdir"), folder.path(), QStringLiteral("--satellite"),
+                 QStringLiteral("tarn1"), QStringLiteral("--start"),
+                 QStringLiteral("2026-03-01T12:00:00Z"), QStringLiteral("--receiver"), receiver});
             [&] { QCOMPARE(run.exitCode, 0); }();
             const QRegularExpression summary(QStringLiteral("candidates refused: (\\d+)"));
             const QRegularExpressionMatch match = summary.match(run.err);
@@ -356,7 +355,8 @@ private slots:
         int refusedByStandard = 0, refusedBySoft = 0;
         const QSet<QString> standard = receive(QStringLiteral("standard"), &refusedByStandard);
         const QSet<QString> soft = receive(QStringLiteral("soft"), &refusedBySoft);
-        QVERIFY2(soft.contains(standard), qPrintable(QStringList((standard - soft).values()).join('\n')));
+        QVERIFY2(soft.contains(standard),
+                 qPrintable(QStringList((standard - soft).values()).join('\n')));
         QVERIFY2(soft.size() > standard.size(), qPrintable(QString::number(soft.size())));
         QCOMPARE(refusedByStandard, -1);
         QVERIFY(refusedBySoft >= 0);
@@ -486,9 +486,8 @@ private slots:
         QTest::newRow("bad start") << QStringList{"--iq", "x", "--start", "yesterday"} << 2
                                    << "ISO 8601";
         QTest::newRow("bad df") << QStringList{"--iq", "x", "--df", "12.5k"} << 2 << "--df";
-        QTest::newRow("bad receiver")
-            << QStringList{"--iq", "x", "--receiver", "hard"} << 2
-            << "--receiver takes standard or soft, not \"hard\"";
+        QTest::newRow("bad receiver") << QStringList{"--iq", "x", "--receiver", "hard"} << 2
+                                      << "--receiver takes standard or soft, not \"hard\"";
         QTest::newRow("missing file") << QStringList{"--iq", "/nonexistent/pass.cu8"} << 1
                                       << "cannot read /nonexistent/pass.cu8";
         QTest::newRow("missing wav") << QStringList{"--wav", "/nonexistent/pass.wav"} << 1

@@ -147,9 +147,8 @@ TEST_P(RaCheckedFrameTest, refusesWhatIsNoCodeword)
 {
     for (int attempt = 0; attempt < 20; attempt++) {
         const std::vector<uint8_t> noise = random_bytes(rng, GetParam().frameBytes);
-        EXPECT_TRUE(ra_decode_checked_frame(GetParam().frameBytes,
-                                            frameLlr(noise, 0.2f, 1.0f, rng))
-                        .failed)
+        EXPECT_TRUE(
+            ra_decode_checked_frame(GetParam().frameBytes, frameLlr(noise, 0.2f, 1.0f, rng)).failed)
             << attempt;
     }
     const std::vector<uint8_t> frame = ra_encode_frame(random_bytes(rng, GetParam().dataBytes));

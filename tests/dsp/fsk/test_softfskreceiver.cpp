@@ -3,8 +3,8 @@
 // offsets and drift, and the soft values themselves.
 
 #include "downlinkcheck.h"
-#include "fecframe.h"
 #include "fec_test_random.h"
+#include "fecframe.h"
 #include "fskreceivers.h"
 #include "fsktransmitter.h"
 #include "softfskchannel.h"
@@ -28,11 +28,11 @@ std::vector<uint8_t> randomPacket(size_t size, uint32_t seed)
 struct Stream
 {
     TxOutput path = TxOutput::Iq;
-    int rate = 1250;               // of the burst
-    std::vector<uint8_t> frame;    // sent
-    int expectRate = 1250;         // what the receiver is told to expect
+    int rate = 1250;            // of the burst
+    std::vector<uint8_t> frame; // sent
+    int expectRate = 1250;      // what the receiver is told to expect
     int expectLength = 333;
-    std::vector<int> flippedBits;  // indices into the burst's bits (preamble, sync word, frame)
+    std::vector<int> flippedBits; // indices into the burst's bits (preamble, sync word, frame)
     double offsetHz = 0.0;
     double driftHzPerSecond = 0.0;
     double ebN0Db = INFINITY;
@@ -93,7 +93,9 @@ bool packetReceived(const Received &r, const std::vector<uint8_t> &packet, TestR
         for (const SoftFskFrame &f : r.softFrames) {
             const std::optional<QByteArray> data =
                 decodeSoftFecFrame(1, softSymbolsFrom(f.symbols, f.llrPerStep));
-            if (!f.syncFrame && data && *data == QByteArray(reinterpret_cast<const char *>(packet.data()), static_cast<int>(packet.size())))
+            if (!f.syncFrame && data &&
+                *data == QByteArray(reinterpret_cast<const char *>(packet.data()),
+                                    static_cast<int>(packet.size())))
                 return true;
         }
         return false;
@@ -135,11 +137,12 @@ TEST_P(BothReceivers, receiveWhatEachCan)
     StreamCase c = GetParam();
     const std::vector<uint8_t> packet = randomPacket(128, 25);
     std::string error;
-    c.stream.frame = c.syncFrame ? txSyncFrame(12500, 4) : txCodedFrame(*txModeByName("ao40short"), packet, &error);
+    c.stream.frame = c.syncFrame ? txSyncFrame(12500, 4)
+                                 : txCodedFrame(*txModeByName("ao40short"), packet, &error);
     for (const TestReceiverKind kind : {TestReceiverKind::Standard, TestReceiverKind::Soft}) {
         const Received r = receive(c.stream, kind);
-        const bool received = c.syncFrame ? announcementReceived(r, 12500, 514)
-                                           : packetReceived(r, packet, kind);
+        const bool received =
+            c.syncFrame ? announcementReceived(r, 12500, 514) : packetReceived(r, packet, kind);
         const bool soft = kind == TestReceiverKind::Soft;
         EXPECT_EQ(received, soft ? c.softReceives : c.standardReceives)
             << (soft ? "soft decision" : "standard") << ", frames handed on: " << r.frames.size();
@@ -204,14 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The prefix's first 16 bits: the decoder takes up to 200 wrong prefix bits.
         StreamCase{"syncFrameWhosePrefixBeginsWrong", true,
                    syncFrame(bitRange(FRAME_FIRST_BIT, 16), 1250, 70), true, true},
-        StreamCase{"syncFrameWhileACodedFrameAt12500IsExpected", true,
-                   syncFrame({}, 12500, 514), false, true},
+        StreamCase{"syncFrameWhileACodedFrameAt12500IsExpected", true, syncFrame({}, 12500, 514),
+                   false, true},
         StreamCase{"offsetAndDriftAtTheStandardReceiversEdge", false,
                    offsetFrame(TxOutput::Iq, 150, 20), true, true},
         StreamCase{"offsetAndDriftAtTheStandardReceiversEdgeOnTheSoundCard", false,
                    offsetFrame(TxOutput::Audio, 180, 20), true, true},
-        StreamCase{"offsetBeyondTheStandardReceiversEdge", false,
-                   offsetFrame(TxOutput::Iq, 320, 0), false, true}),
+        StreamCase{"offsetBeyondTheStandardReceiversEdge", false, offsetFrame(TxOutput::Iq, 320, 0),
+                   false, true}),
     caseName);
 
 // On a clean frame every soft symbol has the sign of its bit and sits near +-64 from the middle
@@ -278,8 +281,11 @@ TEST(SoftFskChannel, splitsEachBitIntoPositions)
     const struct
     {
         int sampleRate, dataRate, positions;
-    } cases[] = {{250000, 1250, 8}, {250000, 12500, 4}, {250000, 50000, 5},
-                 {250000, 125000, 2}, {42500, 1250, 8}};
+    } cases[] = {{250000, 1250, 8},
+                 {250000, 12500, 4},
+                 {250000, 50000, 5},
+                 {250000, 125000, 2},
+                 {42500, 1250, 8}};
     for (const auto &c : cases) {
         SoftFskChannel *channel = softChannelNew(c.sampleRate, c.dataRate);
         ASSERT_NE(channel, nullptr) << c.dataRate;
@@ -305,9 +311,10 @@ TEST(SoftFskChannel, upperToneIsPositiveLowerToneNegative)
         float value = 0.0f, last = 0.0f;
         for (int i = 0; i < 2000; i++) {
             const double phase = sign * pi * 625.0 * 2.0 * i / 250000.0;
-            if (softChannelPush(channel, {static_cast<float>(std::cos(phase)),
-                                          static_cast<float>(std::sin(phase))},
-                                &value))
+            if (softChannelPush(
+                    channel,
+                    {static_cast<float>(std::cos(phase)), static_cast<float>(std::sin(phase))},
+                    &value))
                 last = value;
         }
         EXPECT_NEAR(last, sign * 200.0 * 200.0, 200.0 * 200.0 * 0.05) << sign;

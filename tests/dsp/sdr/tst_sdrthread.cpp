@@ -211,9 +211,9 @@ private slots:
         std::vector<uint8_t> packet = random_bytes(rng, 128);
         packet[0] = 3; // a telemetry packet of TARN-1
         std::string error;
-        TxPlan plan = txPlan({{txModeByName("ra256"), 12500, lost},
-                              {txModeByName("ao40short"), 1250, packet}},
-                             settings, &error);
+        TxPlan plan = txPlan(
+            {{txModeByName("ra256"), 12500, lost}, {txModeByName("ao40short"), 1250, packet}},
+            settings, &error);
         QVERIFY2(error.empty(), error.c_str());
         plan.bursts.erase(plan.bursts.begin() + 1);
         const std::vector<uint8_t> bytes = txIqU8Samples(txRender(plan, settings));
@@ -224,17 +224,16 @@ private slots:
         QObject context;
         connect(station.chain->decoder(), &PacketDecoder::newPacket, &context,
                 [&rows](const QString &, const QString &source, const QString &type,
-                        const QString &, const QString &, const QString &,
-                        const QString &decoded) {
-                    rows << source + QLatin1Char(' ') + (type.contains(QLatin1String("Sync"))
-                                                             ? type
-                                                             : decoded);
+                        const QString &, const QString &, const QString &, const QString &decoded) {
+                    rows << source + QLatin1Char(' ') +
+                                (type.contains(QLatin1String("Sync")) ? type : decoded);
                 });
         station.satelliteChanger.changeTo(SatelliteChanger::Satellites::TARN1);
         station.receiver->setReceiver(ReceiverKind(receiver));
         station.receiver->startReading(0, 0, 0, 0.0f, false);
         QTRY_VERIFY(station.finished);
-        QMetaObject::invokeMethod(station.chain->decoder(), [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            station.chain->decoder(), [] {}, Qt::BlockingQueuedConnection);
         QCoreApplication::sendPostedEvents();
         QVERIFY2(!rows.isEmpty() && rows.first() == QStringLiteral("SDR 1250 BPS TX Sync"),
                  qPrintable(rows.join(QLatin1Char('\n'))));
