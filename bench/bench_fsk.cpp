@@ -38,86 +38,83 @@ void setRealTimeCounter(benchmark::State &state, double secondsPerIteration)
         secondsPerIteration * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_sdr_demodulate(benchmark::State &state)
+// Each receiver takes the recording in the dongle's buffers; Receiver is FskPacketGatherer or
+// SoftFskReceiver, Frame what it hands back.
+template <class Receiver, class Frame>
+void demodulateSdr(benchmark::State &state, Receiver &receiver, FskDemod *demod,
+                   const std::vector<uint8_t> &iq)
 {
-    const int rate = static_cast<int>(state.range(0));
-    const std::vector<uint8_t> iq = txIqU8Samples(recording(TxOutput::Iq, rate, "ra256"));
-    std::unique_ptr<FskDemod, decltype(&fskDemodFree)> demod(fskDemodNewSdr(0, rate),
-                                                             fskDemodFree);
-    FskPacketGatherer gatherer(70);
-    std::vector<FskPacket> packets;
+    std::vector<Frame> frames;
     constexpr size_t buffer = 262144;
     for (auto _ : state) {
         for (size_t offset = 0; offset < iq.size(); offset += buffer)
-            gatherer.pushIq8(demod.get(), iq.data() + offset, std::min(buffer, iq.size() - offset),
-                             packets);
-        packets.clear();
+            receiver.pushIq8(demod, iq.data() + offset, std::min(buffer, iq.size() - offset),
+                             frames);
+        frames.clear();
     }
     setRealTimeCounter(state, static_cast<double>(iq.size() / 2) / FSK_SDR_SAMPLE_RATE);
+}
+
+// The sound card's blocks, one second resampled at a time to the receiver's pushSamples.
+template <class Receiver, class Frame>
+void demodulateSound(benchmark::State &state, Receiver &receiver, FskDemod *demod,
+                     const std::vector<int16_t> &samples)
+{
+    FskAudioFeeder feeder;
+    std::vector<Frame> frames;
+    constexpr size_t block = 4410;
+    for (auto _ : state) {
+        for (size_t offset = 0; offset < samples.size(); offset += block)
+            feeder.push(samples.data() + offset, std::min(block, samples.size() - offset),
+                        [&](const FskComplex *resampled, size_t count) {
+                            receiver.pushSamples(demod, resampled, count, frames);
+                        });
+        frames.clear();
+    }
+    setRealTimeCounter(state, static_cast<double>(samples.size()) / FSK_AUDIO_INPUT_RATE);
+}
+
+using DemodPtr = std::unique_ptr<FskDemod, decltype(&fskDemodFree)>;
+
+void BM_sdr_demodulate(benchmark::State &state)
+{
+    const int rate = static_cast<int>(state.range(0));
+    DemodPtr demod(fskDemodNewSdr(0, rate), fskDemodFree);
+    FskPacketGatherer gatherer(70);
+    demodulateSdr<FskPacketGatherer, FskPacket>(
+        state, gatherer, demod.get(), txIqU8Samples(recording(TxOutput::Iq, rate, "ra256")));
 }
 BENCHMARK(BM_sdr_demodulate)->Arg(1250)->Arg(12500)->Arg(50000)->Arg(125000)
     ->Unit(benchmark::kMillisecond);
 
 void BM_audio_demodulate(benchmark::State &state)
 {
-    const std::vector<int16_t> samples =
-        txAudioSamples(recording(TxOutput::Audio, 1250, "ao40short"));
-    std::unique_ptr<FskDemod, decltype(&fskDemodFree)> demod(fskDemodNewAudio(), fskDemodFree);
+    DemodPtr demod(fskDemodNewAudio(), fskDemodFree);
     FskPacketGatherer gatherer(70);
-    FskAudioFeeder feeder;
-    std::vector<FskPacket> packets;
-    constexpr size_t block = 4410;
-    for (auto _ : state) {
-        for (size_t offset = 0; offset < samples.size(); offset += block)
-            feeder.push(demod.get(), gatherer, samples.data() + offset,
-                        std::min(block, samples.size() - offset), packets);
-        packets.clear();
-    }
-    setRealTimeCounter(state, static_cast<double>(samples.size()) / FSK_AUDIO_INPUT_RATE);
+    demodulateSound<FskPacketGatherer, FskPacket>(
+        state, gatherer, demod.get(),
+        txAudioSamples(recording(TxOutput::Audio, 1250, "ao40short")));
 }
 BENCHMARK(BM_audio_demodulate)->Unit(benchmark::kMillisecond);
 
 void BM_sdr_demodulate_soft(benchmark::State &state)
 {
     const int rate = static_cast<int>(state.range(0));
-    const std::vector<uint8_t> iq = txIqU8Samples(recording(TxOutput::Iq, rate, "ra256"));
-    std::unique_ptr<FskDemod, decltype(&fskDemodFree)> demod(fskDemodNewSdr(0, rate), fskDemodFree);
+    DemodPtr demod(fskDemodNewSdr(0, rate), fskDemodFree);
     SoftFskReceiver receiver(FSK_SDR_SAMPLE_RATE, rate, txModeByName("ra256")->codedBytes);
-    std::vector<SoftFskFrame> frames;
-    constexpr size_t buffer = 262144;
-    for (auto _ : state) {
-        for (size_t offset = 0; offset < iq.size(); offset += buffer)
-            receiver.pushIq8(demod.get(), iq.data() + offset, std::min(buffer, iq.size() - offset),
-                             frames);
-        frames.clear();
-    }
-    setRealTimeCounter(state, static_cast<double>(iq.size() / 2) / FSK_SDR_SAMPLE_RATE);
+    demodulateSdr<SoftFskReceiver, SoftFskFrame>(
+        state, receiver, demod.get(), txIqU8Samples(recording(TxOutput::Iq, rate, "ra256")));
 }
-BENCHMARK(BM_sdr_demodulate_soft)
-    ->Arg(1250)
-    ->Arg(12500)
-    ->Arg(50000)
-    ->Arg(125000)
+BENCHMARK(BM_sdr_demodulate_soft)->Arg(1250)->Arg(12500)->Arg(50000)->Arg(125000)
     ->Unit(benchmark::kMillisecond);
 
 void BM_audio_demodulate_soft(benchmark::State &state)
 {
-    const std::vector<int16_t> samples =
-        txAudioSamples(recording(TxOutput::Audio, 1250, "ao40short"));
-    std::unique_ptr<FskDemod, decltype(&fskDemodFree)> demod(fskDemodNewAudio(), fskDemodFree);
+    DemodPtr demod(fskDemodNewAudio(), fskDemodFree);
     SoftFskReceiver receiver(FSK_AUDIO_SAMPLE_RATE, 1250, txModeByName("ao40short")->codedBytes);
-    FskAudioFeeder feeder;
-    std::vector<SoftFskFrame> frames;
-    constexpr size_t block = 4410;
-    for (auto _ : state) {
-        for (size_t offset = 0; offset < samples.size(); offset += block)
-            feeder.push(samples.data() + offset, std::min(block, samples.size() - offset),
-                        [&](const FskComplex *resampled, size_t count) {
-                            receiver.pushSamples(demod.get(), resampled, count, frames);
-                        });
-        frames.clear();
-    }
-    setRealTimeCounter(state, static_cast<double>(samples.size()) / FSK_AUDIO_INPUT_RATE);
+    demodulateSound<SoftFskReceiver, SoftFskFrame>(
+        state, receiver, demod.get(),
+        txAudioSamples(recording(TxOutput::Audio, 1250, "ao40short")));
 }
 BENCHMARK(BM_audio_demodulate_soft)->Unit(benchmark::kMillisecond);
 

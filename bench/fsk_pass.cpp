@@ -167,35 +167,51 @@ int main(int argc, char **argv)
             receivedPackets(recording, soundCard, QStringLiteral("standard"), folder,
                             &summaries[0]),
             receivedPackets(recording, soundCard, QStringLiteral("soft"), folder, &summaries[1])};
-        std::printf("%s:\n\n| elevation | packets sent | standard | soft decision |\n"
-                    "|---|---|---|---|\n",
+        std::printf("%s:\n\n| elevation | Eb/N0 at 1250 bit/s | 1250 bit/s: sent | standard | "
+                    "soft decision | 12500 bit/s: sent | standard | soft decision |\n"
+                    "|---|---|---|---|---|---|---|---|\n",
                     soundCard ? "Sound card (AO40Short at 1250 bit/s)"
                               : "SDR (AO40Short at 1250 bit/s and RA128 at 12500 bit/s)");
-        const double bands[] = {0, 10, 20, 30, 45, 60, 91};
-        int totals[3] = {0, 0, 0};
+        const double bands[] = {0, 5, 10, 15, 20, 30, 45, 60, 91};
+        int totals[6] = {0, 0, 0, 0, 0, 0};
         for (size_t b = 0; b + 1 < std::size(bands); b++) {
-            int counts[3] = {0, 0, 0};
+            int counts[6] = {0, 0, 0, 0, 0, 0};
             for (const Transmission &tx : sent) {
                 if (tx.elevationDeg < bands[b] || tx.elevationDeg >= bands[b + 1])
                     continue;
+                int *c = counts + (tx.rate == 1250 ? 0 : 3);
                 for (const QString &packet : tx.packets) {
-                    counts[0]++;
-                    counts[1] += received[0].contains(packet);
-                    counts[2] += received[1].contains(packet);
+                    c[0]++;
+                    c[1] += received[0].contains(packet);
+                    c[2] += received[1].contains(packet);
                 }
             }
-            std::printf("| %.0f-%.0f° | %d | %d | %d |\n", bands[b], std::min(bands[b + 1], 90.0),
-                        counts[0], counts[1], counts[2]);
-            for (int i = 0; i < 3; i++)
+            double low = 0.0, high = 0.0, range = 0.0;
+            const double top = std::min(bands[b + 1], 90.0);
+            // The Eb/N0 at the band's edges (the elevation grows with the fraction of the pass).
+            for (double fraction = 0.0; fraction <= 0.5; fraction += 0.0005) {
+                double elevation = 0.0;
+                geometry(fraction, &elevation, &range);
+                const double db = peakDb - 20.0 * std::log10(range / altitudeKm);
+                if (elevation <= bands[b])
+                    low = db;
+                if (elevation <= top)
+                    high = db;
+            }
+            std::printf("| %.0f-%.0f° | %.1f-%.1f dB | %d | %d | %d | %d | %d | %d |\n", bands[b],
+                        top, low, high, counts[0], counts[1], counts[2], counts[3], counts[4],
+                        counts[5]);
+            for (int i = 0; i < 6; i++)
                 totals[i] += counts[i];
         }
         QSet<QString> all;
         for (const Transmission &tx : sent)
             for (const QString &packet : tx.packets)
                 all << packet;
-        std::printf("| all | %d | %d | %d |\n\nRows of packets never sent: standard %d, soft %d\n"
-                    "standard: %s\nsoft: %s\n\n",
-                    totals[0], totals[1], totals[2], int((received[0] - all).size()),
+        std::printf("| all | | %d | %d | %d | %d | %d | %d |\n\nRows of packets never sent: "
+                    "standard %d, soft %d\nstandard: %s\nsoft: %s\n\n",
+                    totals[0], totals[1], totals[2], totals[3], totals[4], totals[5],
+                    int((received[0] - all).size()),
                     int((received[1] - all).size()), qPrintable(summaries[0]),
                     qPrintable(summaries[1]));
         std::fflush(stdout);

@@ -414,8 +414,10 @@ private:
 
     // A coded frame after the sync word that ended near position syncEnd. Its timing is the
     // position, within half a bit, where the frame's values are largest (over many bits the
-    // sync word's peak is less precise); a frame at the timing of the last one is not handed out
-    // twice. The amplitude and noise come from the sync word; the offset is the mean of the
+    // sync word's peak is less precise); a frame within half a bit of the last one is that frame
+    // again and is not handed out twice (one further off is another frame, and must not be taken
+    // for a repeat: a candidate started by noise a bit before a real frame would hide it). The
+    // amplitude and noise come from the sync word; the offset is the mean of the
     // frame's own values (its bits are balanced: scrambled or accumulated), which sixteen known
     // bits alone give too roughly.
     void emitCodedFrame(int64_t syncEnd, int bits, int64_t sample,
@@ -433,7 +435,7 @@ private:
                 best = syncEnd + shift;
             }
         }
-        if (std::llabs(best - m_lastCodedFrame) < m_n)
+        if (std::llabs(best - m_lastCodedFrame) <= m_n / 2)
             return;
         float sync[SYNC_WORD_BITS];
         valuesBefore(best, SYNC_WORD_BITS, sync);

@@ -295,7 +295,7 @@ private slots:
     // A weak pass, through the SDR path and the sound card: the soft-decision receiver gives
     // every row the standard receiver gives (sync rows by source and type, packets by source,
     // bytes and the time they were received), and more; its summary counts the candidates the
-    // FEC refused.
+    // FEC refused; a second replay gives the same.
     void softReceiverRowsAreASupersetOfTheStandardOnes_data()
     {
         QTest::addColumn<bool>("soundCard");
@@ -360,6 +360,10 @@ private slots:
         QVERIFY2(soft.size() > standard.size(), qPrintable(QString::number(soft.size())));
         QCOMPARE(refusedByStandard, -1);
         QVERIFY(refusedBySoft >= 0);
+        // A replay is deterministic with either receiver.
+        int refusedAgain = 0;
+        QCOMPARE(receive(QStringLiteral("soft"), &refusedAgain), soft);
+        QCOMPARE(refusedAgain, refusedBySoft);
     }
 
     // Without --start the recording is taken to end when the file was last written.
