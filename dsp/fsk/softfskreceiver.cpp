@@ -103,37 +103,40 @@ const KnownBits &knownBits()
     return bits;
 }
 
-// Pearson correlation from the sums over n values x against signs y (+-1, so sum y^2 = n).
-// True when it reaches threshold (> 0), with the correlation in *rho; the square root only then.
-bool correlates(double sxy, double sx, double sxx, double sy, int n, float threshold, float *rho)
+// Whether the Pearson correlation of n values x with signs y (+-1, so sum y^2 = n), from their
+// sums, reaches threshold (> 0). *score is then their covariance: the matched filter's output,
+// largest at the right timing, where the correlation (blind to the values' size) is not: half a
+// bit off, smaller values can correlate as well.
+bool correlates(double sxy, double sx, double sxx, double sy, int n, float threshold,
+                double *score)
 {
     const double covariance = sxy - sx * sy / n;
     const double variances = (sxx - sx * sx / n) * (n - sy * sy / n);
     if (!(covariance > 0.0) || !(variances > 0.0) ||
         covariance * covariance < double(threshold) * threshold * variances)
         return false;
-    *rho = static_cast<float>(covariance / std::sqrt(variances));
+    *score = covariance;
     return true;
 }
 
-// The best position of a run of correlations above the threshold: it is taken once no better
-// one has come within a bit after it.
+// The best position (by score) of a run of correlations above the threshold: it is taken once no
+// better one has come within a bit after it.
 struct Peak
 {
     int64_t position = -1;
-    float rho = 0.0f;
+    double score = 0.0;
 
     // The position to take now, or -1.
-    int64_t offer(int64_t p, bool above, float r, int window)
+    int64_t offer(int64_t p, bool above, double s, int window)
     {
         int64_t taken = -1;
         if (position >= 0 && p - position > window) {
             taken = position;
             position = -1;
         }
-        if (above && (position < 0 || r > rho)) {
+        if (above && (position < 0 || s > score)) {
             position = p;
-            rho = r;
+            score = s;
         }
         return taken;
     }
@@ -350,13 +353,13 @@ private:
     void huntSyncWord(const PhaseValues &phase, int64_t p, int64_t sample,
                       std::vector<SoftFskFrame> &frames)
     {
-        float rho = 0.0f;
+        double score = 0.0;
         const bool above =
             p >= static_cast<int64_t>(m_n) * SYNC_WORD_BITS &&
             correlates(dot(phase.last(SYNC_WORD_BITS), m_known.syncWordSign, SYNC_WORD_BITS),
                        phase.word().sum, phase.word().squares, 0.0, SYNC_WORD_BITS, m_threshold,
-                       &rho);
-        const int64_t taken = m_codedPeak.offer(p, above, rho, m_n);
+                       &score);
+        const int64_t taken = m_codedPeak.offer(p, above, score, m_n);
         if (taken >= 0) {
             if (m_coded.size() == MAX_CANDIDATES)
                 m_coded.pop_front();
@@ -375,20 +378,20 @@ private:
     void huntPrefix(const PhaseValues &phase, int64_t p, int64_t sample,
                     std::vector<SoftFskFrame> &frames)
     {
-        float rho = 0.0f;
+        double score = 0.0;
         bool above = false;
         if (p >= static_cast<int64_t>(m_n) * PREFIX_BITS &&
             correlates(dot(phase.last(PREFIX_TAIL_BITS),
                            m_known.prefixSign + PREFIX_BITS - PREFIX_TAIL_BITS, PREFIX_TAIL_BITS),
                        phase.tail().sum, phase.tail().squares, m_known.tailSum, PREFIX_TAIL_BITS,
-                       PREFIX_TAIL_THRESHOLD, &rho)) {
+                       PREFIX_TAIL_THRESHOLD, &score)) {
             const float *prefix = phase.last(PREFIX_BITS);
             float squares = 0.0f;
             const float sum = sumOf(prefix, PREFIX_BITS, &squares);
             above = correlates(dot(prefix, m_known.prefixSign, PREFIX_BITS), sum, squares,
-                               m_known.prefixSum, PREFIX_BITS, PREFIX_THRESHOLD, &rho);
+                               m_known.prefixSum, PREFIX_BITS, PREFIX_THRESHOLD, &score);
         }
-        const int64_t taken = m_prefixPeak.offer(p, above, rho, m_n);
+        const int64_t taken = m_prefixPeak.offer(p, above, score, m_n);
         if (taken >= 0) {
             std::vector<float> values(PREFIX_BITS);
             valuesBefore(taken, PREFIX_BITS, values.data());
