@@ -499,15 +499,20 @@ SoftFskReceiver::~SoftFskReceiver() = default;
 
 bool SoftFskReceiver::setDataRate(int32_t dataRate)
 {
-    if (dataRate == m_dataRate)
-        return true;
-    m_dataRate = dataRate;
-    if (m_codedLane) {
-        m_candidatesOfOldLanes += m_codedLane->candidatesStarted();
-        m_codedLane.reset();
+    if (dataRate != m_dataRate) {
+        m_dataRate = dataRate;
+        dropCodedLane();
+        attachHunters();
     }
-    attachHunters();
-    return dataRate == SYNC_FRAME_RATE || m_codedLane || m_packetLength == SYNC_FRAME_BYTES;
+    return dataRate >= 1 && m_sampleRate % dataRate == 0 && m_sampleRate / dataRate >= 2;
+}
+
+void SoftFskReceiver::dropCodedLane()
+{
+    if (!m_codedLane)
+        return;
+    m_candidatesOfOldLanes += m_codedLane->candidatesStarted();
+    m_codedLane.reset();
 }
 
 bool SoftFskReceiver::setPacketLength(int packetLength)
@@ -524,10 +529,7 @@ int SoftFskReceiver::attachHunters()
                        m_packetLength <= FSK_MAX_PACKET_BYTES;
     const int codedLength = coded ? m_packetLength : 0;
     if (m_dataRate == SYNC_FRAME_RATE || !coded) {
-        if (m_codedLane) {
-            m_candidatesOfOldLanes += m_codedLane->candidatesStarted();
-            m_codedLane.reset();
-        }
+        dropCodedLane();
         return m_syncLane->huntCoded(m_dataRate == SYNC_FRAME_RATE ? codedLength : 0);
     }
     int dropped = m_syncLane->huntCoded(0);

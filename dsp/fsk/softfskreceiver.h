@@ -82,6 +82,7 @@ public:
 private:
     void push(FskComplex centred, std::vector<SoftFskFrame> &frames);
     int attachHunters();
+    void dropCodedLane();
 
     int32_t m_sampleRate;
     int32_t m_dataRate;

@@ -444,6 +444,7 @@ private slots:
         QCOMPARE(QSettings().value("Receiver/decision").toString(), QStringLiteral("soft"));
 
         station.waitForDevices(replayDevices.size());
+        station.set("sdrDeviceCombo", "currentIndex", 0);
         station.click("sdrSwitch");
         QVERIFY(station.switchOn());
         QVERIFY(!station.value("sdrReceiverCombo", "enabled").toBool());
