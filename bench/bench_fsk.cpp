@@ -84,7 +84,11 @@ void BM_sdr_demodulate(benchmark::State &state)
     demodulateSdr<FskPacketGatherer, FskPacket>(
         state, gatherer, demod.get(), txIqU8Samples(recording(TxOutput::Iq, rate, "ra256")));
 }
-BENCHMARK(BM_sdr_demodulate)->Arg(1250)->Arg(12500)->Arg(50000)->Arg(125000)
+BENCHMARK(BM_sdr_demodulate)
+    ->Arg(1250)
+    ->Arg(12500)
+    ->Arg(50000)
+    ->Arg(125000)
     ->Unit(benchmark::kMillisecond);
 
 void BM_audio_demodulate(benchmark::State &state)
@@ -105,7 +109,11 @@ void BM_sdr_demodulate_soft(benchmark::State &state)
     demodulateSdr<SoftFskReceiver, SoftFskFrame>(
         state, receiver, demod.get(), txIqU8Samples(recording(TxOutput::Iq, rate, "ra256")));
 }
-BENCHMARK(BM_sdr_demodulate_soft)->Arg(1250)->Arg(12500)->Arg(50000)->Arg(125000)
+BENCHMARK(BM_sdr_demodulate_soft)
+    ->Arg(1250)
+    ->Arg(12500)
+    ->Arg(50000)
+    ->Arg(125000)
     ->Unit(benchmark::kMillisecond);
 
 void BM_audio_demodulate_soft(benchmark::State &state)

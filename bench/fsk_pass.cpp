@@ -211,9 +211,8 @@ int main(int argc, char **argv)
         std::printf("| all | | %d | %d | %d | %d | %d | %d |\n\nRows of packets never sent: "
                     "standard %d, soft %d\nstandard: %s\nsoft: %s\n\n",
                     totals[0], totals[1], totals[2], totals[3], totals[4], totals[5],
-                    int((received[0] - all).size()),
-                    int((received[1] - all).size()), qPrintable(summaries[0]),
-                    qPrintable(summaries[1]));
+                    int((received[0] - all).size()), int((received[1] - all).size()),
+                    qPrintable(summaries[0]), qPrintable(summaries[1]));
         std::fflush(stdout);
     }
     return 0;

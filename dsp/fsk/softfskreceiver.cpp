@@ -107,8 +107,7 @@ const KnownBits &knownBits()
 // sums, reaches threshold (> 0). *score is then their covariance: the matched filter's output,
 // largest at the right timing, where the correlation (blind to the values' size) is not: half a
 // bit off, smaller values can correlate as well.
-bool correlates(double sxy, double sx, double sxx, double sy, int n, float threshold,
-                double *score)
+bool correlates(double sxy, double sx, double sxx, double sy, int n, float threshold, double *score)
 {
     const double covariance = sxy - sx * sy / n;
     const double variances = (sxx - sx * sx / n) * (n - sy * sy / n);
