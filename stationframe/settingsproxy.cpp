@@ -88,6 +88,9 @@ const QList<SettingsProxy::Group> &SettingsProxy::groups()
         {QStringLiteral("GroundStation"),
          {{"gsra", "reconnectAutomatically", false}},
          &SettingsProxy::announceGroundStation},
+        {QStringLiteral("Receiver"),
+         {{"rcvd", "decision", QStringLiteral("standard")}},
+         &SettingsProxy::announceReceiver},
     };
     return layout;
 }
@@ -185,4 +188,9 @@ void SettingsProxy::announceUpload()
 void SettingsProxy::announceGroundStation()
 {
     emit loadGroundStationSettings(m_holder->gsra);
+}
+
+void SettingsProxy::announceReceiver()
+{
+    emit loadReceiverSettings(m_holder->rcvd);
 }

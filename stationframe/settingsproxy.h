@@ -34,6 +34,8 @@ signals:
     void loadMiscSettings(bool newPacketsAtEnd, int saveSettingsOnExit, int satelliteIndex);
     void loadUploadSettings(QString username, int automaticUploadFrequency);
     void loadGroundStationSettings(bool reconnectAutomatically);
+    // "standard" or "soft" (receiverkind.h); any other saved text as it is.
+    void loadReceiverSettings(QString decision);
 
 private:
     struct Key;
@@ -49,6 +51,7 @@ private:
     void announceMisc();
     void announceUpload();
     void announceGroundStation();
+    void announceReceiver();
 
     SettingsHolder *m_holder;
     QSettings m_settings;

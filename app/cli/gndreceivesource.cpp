@@ -86,7 +86,7 @@ QString gndSourceFromOption(const QString &value, const QString &baudRate,
             return QStringLiteral("--gnd takes a port from 1 to 65535, not \"%1\"").arg(port);
         portNumber = static_cast<quint16>(number);
     }
-    *factory = [host, portNumber](CliDecoder &station) {
+    *factory = [host, portNumber](CliDecoder &station, ReceiverKind) {
         return std::make_unique<GndReceiveSource>(host, portNumber, station.decoder());
     };
     return {};

@@ -6,6 +6,7 @@
 // the packet decoder both ways. Started by its creator; the thread runs a plain event loop.
 
 #include "audiotypes.h"
+#include "receiverkind.h"
 
 #include <QDateTime>
 #include <QThread>
@@ -21,6 +22,9 @@ class AudioInDemodulatorThread : public QThread
     Q_PROPERTY(bool recording READ recording WRITE setRecording NOTIFY recordingChanged)
     // The size of the recording being written, 0 when none is.
     Q_PROPERTY(qint64 recordingBytes READ recordingBytes NOTIFY recordingBytesChanged)
+    // The receiver that demodulates the blocks handed over from now on: 0 standard, 1 soft
+    // decision (ReceiverKind). Changed while demodulation is stopped.
+    Q_PROPERTY(int receiver READ receiverNumber WRITE setReceiverNumber NOTIFY receiverChanged)
 
 public:
     // decoder receives the packets and tells the packet length. replayStart: see
@@ -37,6 +41,10 @@ public:
     bool recording() const { return m_recording; }
     void setRecording(bool on);
     qint64 recordingBytes() const { return m_recordingBytes; }
+    ReceiverKind receiver() const { return m_receiver; }
+    void setReceiver(ReceiverKind receiver);
+    int receiverNumber() const { return static_cast<int>(m_receiver); }
+    void setReceiverNumber(int number) { setReceiver(receiverKindFromNumber(number)); }
 
 public slots:
     // Takes ownership of samples; the demodulator frees them.
@@ -47,6 +55,7 @@ signals:
     void demodulateSignal(std::int16_t *samples, int len);
     void changeSettingsSignal(long newPacketsize);
     void recordingChanged();
+    void receiverChanged();
     void recordingBytesChanged();
     // Recording could not start or had to stop (the disk is nearly full); demodulation goes on.
     void recordingFailed(const QString &message);
@@ -55,4 +64,5 @@ private:
     AudioInDemodulator *m_demodulator;
     bool m_recording = false;
     qint64 m_recordingBytes = 0;
+    ReceiverKind m_receiver = ReceiverKind::Standard;
 };

@@ -91,6 +91,7 @@ private slots:
             {"uu", QStringLiteral("username")},
             {"uauf", 5},
             {"gsra", false},
+            {"rcvd", QStringLiteral("standard")},
         };
         QCOMPARE(table.size(), SettingsHolder::staticMetaObject.propertyCount()
                                    - SettingsHolder::staticMetaObject.propertyOffset());
@@ -122,11 +123,11 @@ private slots:
         }
         m_recorded.clear();
         QVERIFY(proxy.loadSettings());
-        QCOMPARE(m_recorded, (QStringList{"loadWaterfallSettings", "loadSoundcardSettings",
-                                          "loadTrackingSettings", "loadSDRSettings",
-                                          "loadRadioSettings", "loadRotatorSettings",
-                                          "loadMiscSettings", "loadUploadSettings",
-                                          "loadGroundStationSettings"}));
+        QCOMPARE(m_recorded,
+                 (QStringList{"loadWaterfallSettings", "loadSoundcardSettings",
+                              "loadTrackingSettings", "loadSDRSettings", "loadRadioSettings",
+                              "loadRotatorSettings", "loadMiscSettings", "loadUploadSettings",
+                              "loadGroundStationSettings", "loadReceiverSettings"}));
 
         QSignalSpy misc(&proxy, &SettingsProxy::loadMiscSettings);
         proxy.loadSettings();
