@@ -143,10 +143,14 @@ void GNDConnection::bytesWritten(qint64 bytes)
 
 void GNDConnection::error(QAbstractSocket::SocketError socketError)
 {
+    // The socket's text leaves out which host it did not find.
+    const QString reason = socketError == QAbstractSocket::HostNotFoundError
+                               ? QStringLiteral("Host %1 not found").arg(m_serverAddress)
+                               : socket->errorString();
     QString logged;
     QDebug(&logged).nospace() << "Connection error: " << socketError << " ("
-                              << qUtf8Printable(socket->errorString()) << ")";
-    noteFailure(logged, socket->errorString());
+                              << qUtf8Printable(reason) << ")";
+    noteFailure(logged, reason);
 }
 
 void GNDConnection::connectTimedOut()

@@ -3,11 +3,14 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 
 // The ground-station link's controls: its state in colour, and the server's address and port with
-// Connect while it is down, or Disconnect while it is up.
+// Connect while it is down, Cancel while it connects or waits to reconnect, or Disconnect while
+// it is up.
 RowLayout {
     id: connectionRow
 
     readonly property bool connected: gndConnection.isConnected
+    readonly property bool connecting: gndConnection.isConnecting
+    readonly property bool waiting: gndConnection.isWaitingToReconnect
     readonly property int port: parseInt(portField.text)
 
     spacing: 10
@@ -16,8 +19,12 @@ RowLayout {
         objectName: "connectionStatus"
         text: connectionRow.connected
               ? "Connected to " + gndConnection.serverAddress + ":" + gndConnection.serverPort
-              : "Disconnected"
-        color: connectionRow.connected ? "green" : "red"
+              : connectionRow.connecting ? "Connecting…"
+              : connectionRow.waiting
+                ? "Reconnecting at " + Qt.formatTime(gndConnection.nextReconnectAttempt, "HH:mm:ss")
+                : "Disconnected"
+        color: connectionRow.connected ? "green"
+               : connectionRow.connecting || connectionRow.waiting ? "darkorange" : "red"
     }
     Label {
         text: "IP address"
@@ -27,6 +34,7 @@ RowLayout {
         id: ipField
         objectName: "ipField"
         visible: !connectionRow.connected
+        enabled: !connectionRow.connecting
         maximumLength: 15
         selectByMouse: true
         text: gndIp
@@ -39,6 +47,7 @@ RowLayout {
         id: portField
         objectName: "portField"
         visible: !connectionRow.connected
+        enabled: !connectionRow.connecting
         selectByMouse: true
         validator: IntValidator { bottom: 1; top: 999999 }
         text: gndPort
@@ -48,8 +57,14 @@ RowLayout {
         text: "Connect"
         visible: !connectionRow.connected
         // The field takes six digits; a port beyond 65535 would wrap to another one.
-        enabled: portField.acceptableInput && connectionRow.port <= 65535
+        enabled: !connectionRow.connecting && portField.acceptableInput && connectionRow.port <= 65535
         onClicked: gndConnection.connectToServer(ipField.text, connectionRow.port)
+    }
+    Button {
+        objectName: "cancelConnectionButton"
+        text: "Cancel"
+        visible: connectionRow.connecting || connectionRow.waiting
+        onClicked: gndConnection.disconnectFromServer()
     }
     Button {
         objectName: "disconnectButton"
