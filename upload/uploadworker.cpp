@@ -73,8 +73,8 @@ UploadWorker::UploadWorker(QUrl base, QString folder, QString queueFileName,
     queueFilePath = pendingDir + instanceTag + queueFilePattern;
     uploadTimer.setSingleShot(true);
     loginTimer.setSingleShot(true);
-    connect(&uploadTimer, &QTimer::timeout, this, &UploadWorker::uploadTimedOut);
-    connect(&loginTimer, &QTimer::timeout, this, &UploadWorker::loginTimedOut);
+    connect(&uploadTimer, &QTimer::timeout, this, [this] { requestTimedOut(uploadReply); });
+    connect(&loginTimer, &QTimer::timeout, this, [this] { requestTimedOut(loginReply); });
     connect(&uploadManager, &QNetworkAccessManager::finished, this, &UploadWorker::uploadFinished);
     connect(&loginManager, &QNetworkAccessManager::finished, this, &UploadWorker::loginFinished);
 
@@ -334,7 +334,7 @@ int UploadWorker::walkResults(const QJsonArray &results, int sentCount)
     if (results.size() > sentCount)
         qWarning() << "The bulk reply has" << results.size() << "results for" << sentCount
                    << "packets sent; the extra ones are ignored";
-    else if (results.size() < sentCount)
+    else if (results.size() < sentCount && !results.isEmpty())
         qWarning() << "The bulk reply has" << results.size() << "results for" << sentCount
                    << "packets sent; the others stay queued";
     const int count = qMin(results.size(), sentCount);
@@ -394,18 +394,11 @@ void UploadWorker::rewriteQueueFile()
     queue.saveToFile(queueFilePath);
 }
 
-void UploadWorker::loginTimedOut()
+void UploadWorker::requestTimedOut(QNetworkReply *reply)
 {
     setErrorsInARow(errorsInARow + 1);
-    abortReply(loginReply, AbortCause::TimedOut,
-               QStringLiteral("no answer within %1 ms").arg(m_network.replyTimeoutMs));
-    emit timedOut();
-}
-
-void UploadWorker::uploadTimedOut()
-{
-    setErrorsInARow(errorsInARow + 1);
-    abortReply(uploadReply, AbortCause::TimedOut,
+    // The cancelled reply finishes at once, through the failure of its request.
+    abortReply(reply, AbortCause::TimedOut,
                QStringLiteral("no answer within %1 ms").arg(m_network.replyTimeoutMs));
     emit timedOut();
 }

@@ -98,8 +98,7 @@ private:
     // Made at the first request, in the upload thread: reading the system's authorities takes a
     // while.
     const QSslConfiguration &ssl();
-    void loginTimedOut();
-    void uploadTimedOut();
+    void requestTimedOut(QNetworkReply *reply);
 
     void setIsCurrentlyUploading(bool newValue);
     void setIsLoggedIn(bool newValue);

@@ -137,6 +137,17 @@ bool uploadOnce(Session &session)
     return QTest::qWaitFor([&] { return busy.count() == 2; }, 10000);
 }
 
+// Whether the log holds the warnings about a reply that could not be read, then one line that
+// starts with failure: the failure in words, which *line receives.
+bool loggedParseFailure(const QStringList &logged, const QStringList &warnings,
+                        const QString &failure, QString *line)
+{
+    if (logged.size() != warnings.size() + 1 || logged.mid(0, warnings.size()) != warnings)
+        return false;
+    *line = logged.last();
+    return line->startsWith(failure);
+}
+
 QStringList packetsOf(const QList<QJsonObject> &objects)
 {
     QStringList packets;
@@ -530,11 +541,9 @@ private slots:
         QVERIFY(!session->loggedIn());
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.first().first().toString(), parsingError);
-        QStringList logged = capture.warnings();
-        QVERIFY(!logged.isEmpty());
-        const QString failureLine = logged.takeLast();
-        QCOMPARE(logged, warnings);
-        QVERIFY2(failureLine.startsWith(failure), qPrintable(failureLine));
+        QString failureLine;
+        QVERIFY2(loggedParseFailure(capture.warnings(), warnings, failure, &failureLine),
+                 qPrintable(capture.warnings().join('\n')));
         QTRY_COMPARE(session->lastError(), failureLine);
         QCOMPARE(loginFailed.count(), 1);
         QCOMPARE(loginFailed.first().first().toString(), failureLine);
@@ -571,11 +580,9 @@ private slots:
         QVERIFY(uploadOnce(session));
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.first().first().toString(), parsingError);
-        QStringList logged = capture.warnings();
-        QVERIFY(!logged.isEmpty());
-        const QString failureLine = logged.takeLast();
-        QCOMPARE(logged, warnings);
-        QVERIFY2(failureLine.startsWith(failure), qPrintable(failureLine));
+        QString failureLine;
+        QVERIFY2(loggedParseFailure(capture.warnings(), warnings, failure, &failureLine),
+                 qPrintable(capture.warnings().join('\n')));
         QCOMPARE(session->lastError(), failureLine);
         QCOMPARE(session->remainingPackets(), 3);
         QCOMPARE(session.queueFile(), queueLines(1, 3));
