@@ -3,8 +3,8 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 
 // The ground-station link's controls: its state in colour, and the server's address and port with
-// Connect while it is down, Cancel while it connects or waits to reconnect, or Disconnect while
-// it is up.
+// Connect while it is down (disabled while an attempt runs), Cancel while it connects or waits to
+// reconnect to the address shown, or Disconnect while it is up.
 RowLayout {
     id: connectionRow
 
@@ -12,6 +12,8 @@ RowLayout {
     readonly property bool connecting: gndConnection.isConnecting
     readonly property bool waiting: gndConnection.isWaitingToReconnect
     readonly property int port: parseInt(portField.text)
+    // An attempt runs or the next one waits: the address stays as it is.
+    readonly property bool trying: connecting || waiting
 
     spacing: 10
 
@@ -34,7 +36,7 @@ RowLayout {
         id: ipField
         objectName: "ipField"
         visible: !connectionRow.connected
-        enabled: !connectionRow.connecting
+        enabled: !connectionRow.trying
         maximumLength: 15
         selectByMouse: true
         text: gndIp
@@ -47,7 +49,8 @@ RowLayout {
         id: portField
         objectName: "portField"
         visible: !connectionRow.connected
-        enabled: !connectionRow.connecting
+        enabled: !connectionRow.trying
+        Layout.preferredWidth: 80
         selectByMouse: true
         validator: IntValidator { bottom: 1; top: 999999 }
         text: gndPort
@@ -55,7 +58,7 @@ RowLayout {
     Button {
         objectName: "connectButton"
         text: "Connect"
-        visible: !connectionRow.connected
+        visible: !connectionRow.connected && !connectionRow.waiting
         // The field takes six digits; a port beyond 65535 would wrap to another one.
         enabled: !connectionRow.connecting && portField.acceptableInput && connectionRow.port <= 65535
         onClicked: gndConnection.connectToServer(ipField.text, connectionRow.port)
@@ -63,7 +66,7 @@ RowLayout {
     Button {
         objectName: "cancelConnectionButton"
         text: "Cancel"
-        visible: connectionRow.connecting || connectionRow.waiting
+        visible: connectionRow.trying
         onClicked: gndConnection.disconnectFromServer()
     }
     Button {

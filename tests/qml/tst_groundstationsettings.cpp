@@ -218,7 +218,9 @@ private slots:
         QCOMPARE(station.failure(),
                  GroundStation::failureLine(station.link->lastErrorTime(), reason));
         QVERIFY(station.shown("cancelConnectionButton"));
-        QVERIFY(station.value("connectButton", "enabled").toBool());
+        // The next attempt goes to the address shown.
+        QVERIFY(!station.shown("connectButton"));
+        QVERIFY(!station.value("ipField", "enabled").toBool());
 
         QTRY_VERIFY_WITH_TIMEOUT(clients.size() == 1, 30000);
         QTRY_COMPARE(station.status(), connected);

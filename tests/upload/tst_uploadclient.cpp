@@ -896,6 +896,28 @@ private slots:
         QVERIFY(session->lastError().isEmpty());
     }
 
+    // A logout after the token came but before the login settled (200 ms, here 2 s) stays a
+    // logout. (On a machine too loaded to answer within a second, the logout cancels the login
+    // itself: the same outcome.)
+    void aLogoutWhileTheLoginSettlesStaysALogout()
+    {
+        Session session;
+        UploadNetworkSettings network;
+        network.extraCaCertificates = session.standIn.authority.caCertificates();
+        network.settleDelayMs = 2000;
+        QVERIFY(session.startWith(network));
+        QSignalSpy loggedIn(session.controller.get(), &UploadController::isLoggedInChanged);
+        session->login(QString::fromUtf8(StandInServer::username),
+                       QString::fromUtf8(StandInServer::password));
+        QTRY_COMPARE(session.server.issuedTokens().size(), 1);
+        QTest::qWait(1000); // the reply's way back to the client
+        QVERIFY(session->loggingIn());
+        session->logout();
+        QTRY_VERIFY(!session->loggingIn());
+        QVERIFY(!loggedIn.wait(4000));
+        QVERIFY(!session->loggedIn());
+    }
+
     // With the time-out timers stopped, the network layer's own limit still ends a request that
     // gets no answer: the client is never left busy for good.
     void aStalledRequestEndsWithoutItsTimer()
