@@ -3,6 +3,7 @@
 #include "buildsettings.h"
 #include "settingsholder.h"
 
+#include <QFileInfo>
 #include <QMetaProperty>
 #include <QVariant>
 
@@ -103,18 +104,18 @@ SettingsProxy::SettingsProxy(SettingsHolder *holder, QObject *parent)
 
 bool SettingsProxy::loadSettings(bool emits)
 {
-    m_settings.sync();
+    QSettings store;
     const QMetaObject *meta = m_holder->metaObject();
     for (const Group &group : groups()) {
-        m_settings.beginGroup(group.name);
+        store.beginGroup(group.name);
         for (const Key &key : group.keys) {
             const QMetaProperty property = meta->property(meta->indexOfProperty(key.property));
-            QVariant value = m_settings.value(QLatin1String(key.name), key.defaultValue);
+            QVariant value = store.value(QLatin1String(key.name), key.defaultValue);
             if (!value.convert(property.userType()))
                 value = QVariant(property.userType(), nullptr); // unreadable: the type's zero
             property.write(m_holder, value);
         }
-        m_settings.endGroup();
+        store.endGroup();
         if (emits) {
             (this->*group.announce)();
             qInfo("Emitted %s settings", qUtf8Printable(group.name));
@@ -125,20 +126,49 @@ bool SettingsProxy::loadSettings(bool emits)
 
 bool SettingsProxy::saveSettings()
 {
+    // A store object of its own for each save: a QSettings keeps the first error it met for good,
+    // so a store that can be written again would still report the failure of an earlier save.
+    QSettings store;
     for (const Group &group : groups()) {
-        m_settings.beginGroup(group.name);
+        store.beginGroup(group.name);
         for (const Key &key : group.keys)
-            m_settings.setValue(QLatin1String(key.name), m_holder->property(key.property));
-        m_settings.endGroup();
+            store.setValue(QLatin1String(key.name), m_holder->property(key.property));
+        store.endGroup();
         qInfo("Successfully saved %s settings", qUtf8Printable(group.name));
     }
-    m_settings.sync();
-    if (m_settings.status() != QSettings::NoError) {
-        qWarning("Could not write the settings to %s", qUtf8Printable(m_settings.fileName()));
+    store.sync();
+    if (store.status() != QSettings::NoError) {
+        setSaveError(QStringLiteral("Could not write the settings to %1: %2")
+                         .arg(store.fileName(), storeProblem(store)));
+        qWarning("%s", qUtf8Printable(m_saveError));
         return false;
     }
+    setSaveError(QString());
     qInfo("Successfully saved every setting");
     return true;
+}
+
+QString SettingsProxy::storeProblem(const QSettings &store)
+{
+    if (store.status() == QSettings::FormatError)
+        return QStringLiteral("the file is not in a form that can be read");
+    const QFileInfo file(store.fileName());
+    if (file.isDir())
+        return QStringLiteral("a folder stands where the file belongs");
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("the file is read-only");
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        return QStringLiteral("its folder %1 cannot be written").arg(folder.filePath());
+    return QStringLiteral("the file could not be written");
+}
+
+void SettingsProxy::setSaveError(const QString &error)
+{
+    if (error == m_saveError)
+        return;
+    m_saveError = error;
+    emit saveErrorChanged();
 }
 
 void SettingsProxy::announceWaterfall()

@@ -7,17 +7,23 @@
 class SettingsHolder;
 
 // Moves the settings holder to and from the platform settings store (an INI file per user on
-// Linux), group by group. A load can announce each group to QML through its own signal.
+// Linux), group by group, opening the store for each load and save. A load can announce each group
+// to QML through its own signal.
 class SettingsProxy : public QObject
 {
     Q_OBJECT
+    // Why the last save failed, in words ("Could not write the settings to FILE: the file is
+    // read-only"); empty after a save that succeeded.
+    Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
 public:
     // Opens the store and loads it into the holder (not owned) without announcing anything.
     explicit SettingsProxy(SettingsHolder *holder, QObject *parent = nullptr);
 
-    // Writes every value; false (with a warning) when the store could not be written.
+    // Writes every value; false (with a warning and saveError) when the store could not be
+    // written.
     Q_INVOKABLE bool saveSettings();
     Q_INVOKABLE bool loadSettings(bool emits = true);
+    QString saveError() const { return m_saveError; }
 
 signals:
     void loadSoundcardSettings(bool showWaterfallOnStartup);
@@ -36,6 +42,7 @@ signals:
     void loadGroundStationSettings(bool reconnectAutomatically);
     // "standard" or "soft" (receiverkind.h); any other saved text as it is.
     void loadReceiverSettings(QString decision);
+    void saveErrorChanged();
 
 private:
     struct Key;
@@ -52,7 +59,10 @@ private:
     void announceUpload();
     void announceGroundStation();
     void announceReceiver();
+    // What the store's status and its file say about a failed write.
+    static QString storeProblem(const QSettings &store);
+    void setSaveError(const QString &error);
 
     SettingsHolder *m_holder;
-    QSettings m_settings;
+    QString m_saveError;
 };

@@ -36,14 +36,20 @@ QString replyParsingError()
     return QStringLiteral("Parsing error during reply processing");
 }
 
-bool parseReplyObject(const QByteArray &body, QJsonObject *object)
+bool parseReplyObject(const QByteArray &body, QJsonObject *object, QString *reason)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
+    if (error.error != QJsonParseError::NoError) {
+        *reason = QStringLiteral("the reply is not JSON (%1 at byte %2 of %3)")
+                      .arg(error.errorString())
+                      .arg(error.offset)
+                      .arg(body.size());
         return false;
+    }
     if (!document.isObject()) {
         qWarning("Can not be parsed to a QJsonObject");
+        *reason = QStringLiteral("the reply is not a JSON object");
         return false;
     }
     *object = document.object();

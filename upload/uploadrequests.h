@@ -22,9 +22,9 @@ QNetworkRequest bulkRequest(const QUrl &apiBase, const QString &token,
 // The text every reply that cannot be read reports.
 QString replyParsingError();
 
-// The JSON object of a reply body; false (with a warning for valid JSON that is not an object)
-// otherwise.
-bool parseReplyObject(const QByteArray &body, QJsonObject *object);
+// The JSON object of a reply body; false otherwise, with the reason in words (and a warning for
+// valid JSON that is not an object). The body itself is never logged.
+bool parseReplyObject(const QByteArray &body, QJsonObject *object, QString *reason);
 
 // The key names of object for the log, "[key, key]": a reply's values may hold secrets (a token)
 // and are never logged.

@@ -44,9 +44,15 @@ void GndReceiveSource::followState()
         emit ended(0);
         return;
     }
-    QTextStream(stderr) << "tarngnd-cli receive: cannot connect to " << server() << ": "
-                        << m_link.errorString() << '\n';
-    emit ended(exitInputUnreadable);
+    // The socket reports why after the state that ends the attempt.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QTextStream(stderr) << "tarngnd-cli receive: cannot connect to " << server() << ": "
+                                << m_link.lastError() << '\n';
+            emit ended(exitInputUnreadable);
+        },
+        Qt::QueuedConnection);
 }
 
 QString GndReceiveSource::server() const

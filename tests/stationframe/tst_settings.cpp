@@ -200,9 +200,18 @@ private slots:
         // A folder where the settings file belongs cannot be replaced by a file.
         const QString file = QSettings().fileName();
         QVERIFY(QDir().mkpath(file));
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QStringLiteral("Could not write the settings to ") + file));
+        const QString error = QStringLiteral("Could not write the settings to ") + file +
+                              QStringLiteral(": a folder stands where the file belongs");
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(error));
+        QSignalSpy errorChanged(&proxy, &SettingsProxy::saveErrorChanged);
         QVERIFY(!proxy.saveSettings());
+        QCOMPARE(proxy.saveError(), error);
+        QCOMPARE(errorChanged.size(), 1);
+        // Once the store can be written again, the save succeeds and the error is gone.
+        QVERIFY(QDir(file).removeRecursively());
+        QVERIFY(proxy.saveSettings());
+        QVERIFY(proxy.saveError().isEmpty());
+        QCOMPARE(errorChanged.size(), 2);
     }
 
 public slots:
