@@ -6,8 +6,6 @@
 #include "uploadrequests.h"
 
 #include <QDebug>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QNetworkReply>
 #include <QRandomGenerator64>
 #include <QThread>
@@ -140,19 +138,10 @@ void UploadWorker::loginFinished(QNetworkReply *reply)
 
 bool UploadWorker::readToken(const QByteArray &body)
 {
-    QJsonObject object;
-    if (!parseReplyObject(body, &object))
+    const QString received = loginReplyToken(body);
+    if (received.isEmpty())
         return false;
-    const QJsonValue value = object.value(QLatin1String("token"));
-    if (value.isUndefined()) {
-        qWarning().noquote() << keyNames(object) + QStringLiteral(" doesn't contain the token");
-        return false;
-    }
-    if (!value.isString() || value.toString().isEmpty()) {
-        qWarning("The token of the login reply is not a non-empty text");
-        return false;
-    }
-    token = value.toString();
+    token = received;
     return true;
 }
 
@@ -214,31 +203,14 @@ void UploadWorker::countFailure(const QNetworkReply *reply)
 
 void UploadWorker::readResults(const QByteArray &body, int sentCount)
 {
-    QJsonObject object;
-    if (!parseReplyObject(body, &object)) {
+    const std::optional<BulkResults> results = bulkReplyResults(body, sentCount);
+    if (!results) {
         emit error(replyParsingError());
         return;
     }
-    const QJsonValue results = object.value(QLatin1String("results"));
-    if (!results.isArray()) {
-        qWarning().noquote() << keyNames(object) + QStringLiteral(" doesn't contain the results");
-        emit error(replyParsingError());
-        return;
-    }
-    walkResults(results.toArray(), sentCount);
-}
-
-void UploadWorker::walkResults(const QJsonArray &results, int sentCount)
-{
-    // The results answer the packets sent, in order; more of them answer nothing in the queue.
-    if (results.size() > sentCount)
-        qWarning() << "The bulk reply has" << results.size() << "results for" << sentCount
-                   << "packets sent; the extra ones are ignored";
-    const int count = qMin(results.size(), sentCount);
-    for (int i = 0; i < count; ++i) {
-        const QJsonObject result = results.at(i).toObject();
-        if (result.contains(QLatin1String("message"))) {
-            emit error(result.value(QLatin1String("message")).toVariant().toString());
+    for (const std::optional<QString> &refusal : *results) {
+        if (refusal) {
+            emit error(*refusal);
             if (queue.appendToFile(rejectedFilePath, 0))
                 queue.remove(0);
             else

@@ -13,7 +13,6 @@
 
 #include <optional>
 
-class QJsonArray;
 class QNetworkReply;
 class QThread;
 
@@ -68,7 +67,6 @@ private:
     void bulkUnauthorised();
     bool readToken(const QByteArray &body); // false, with a warning, when there is none
     void readResults(const QByteArray &body, int sentCount);
-    void walkResults(const QJsonArray &results, int sentCount);
     void rewriteQueueFile();
     // Made at the first request, in the upload thread: reading the system's authorities takes a
     // while.

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 using namespace DownlinkFrames;
 
 namespace {
@@ -50,6 +52,26 @@ bool setWavDataSize(const QString &path, quint32 size)
     QByteArray le(4, '\0');
     qToLittleEndian(size, le.data());
     return file.write(le) == 4;
+}
+
+// The 44-byte header of a 16-bit PCM WAV file.
+QByteArray wavHeader(quint16 channels, quint32 rate, quint32 dataBytes)
+{
+    QByteArray header(44, '\0');
+    char *p = header.data();
+    std::memcpy(p, "RIFF", 4);
+    qToLittleEndian<quint32>(36 + dataBytes, p + 4);
+    std::memcpy(p + 8, "WAVEfmt ", 8);
+    qToLittleEndian<quint32>(16, p + 16);
+    qToLittleEndian<quint16>(1, p + 20); // PCM
+    qToLittleEndian<quint16>(channels, p + 22);
+    qToLittleEndian<quint32>(rate, p + 24);
+    qToLittleEndian<quint32>(rate * channels * 2, p + 28);
+    qToLittleEndian<quint16>(static_cast<quint16>(channels * 2), p + 32);
+    qToLittleEndian<quint16>(16, p + 34);
+    std::memcpy(p + 36, "data", 4);
+    qToLittleEndian<quint32>(dataBytes, p + 40);
+    return header;
 }
 
 // The centre frequency at which the satellite's signal lies signalOffsetHz above the centre.
@@ -239,29 +261,55 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<qint64>("sampleBytes"); // > 0: the samples, zeros in a sparse file
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("reason");
         QTest::newRow("unsupported datatype")
-            << "pass.sigmf-meta" << sigmfMeta(QStringLiteral("ci32_be"), 250000) << QStringList{}
-            << "unsupported datatype \"ci32_be\"";
+            << "pass.sigmf-meta" << sigmfMeta(QStringLiteral("ci32_be"), 250000) << qint64(0)
+            << QStringList{} << "unsupported datatype \"ci32_be\"";
         QTest::newRow("metadata without data")
-            << "pass.sigmf-meta" << sigmfMeta(QStringLiteral("cu8"), 250000) << QStringList{}
-            << "pass.sigmf-data is missing";
+            << "pass.sigmf-meta" << sigmfMeta(QStringLiteral("cu8"), 250000) << qint64(0)
+            << QStringList{} << "pass.sigmf-data is missing";
         QTest::newRow("metadata that is not JSON")
-            << "pass.sigmf-meta" << QByteArray("{\"global\": ") << QStringList{}
+            << "pass.sigmf-meta" << QByteArray("{\"global\": ") << qint64(0) << QStringList{}
             << "the metadata is not a JSON object";
         QTest::newRow("metadata without a rate")
             << "pass.sigmf-meta" << QByteArray("{\"global\": {\"core:datatype\": \"cu8\"}}")
-            << QStringList{} << "no core:sample_rate";
-        QTest::newRow("unknown contents") << "pass.bin" << QByteArray(1000, '\x55') << QStringList{}
-                                          << "not a recording this tool recognises";
+            << qint64(0) << QStringList{} << "no core:sample_rate";
+        QTest::newRow("unknown contents")
+            << "pass.bin" << QByteArray(1000, '\x55') << qint64(0) << QStringList{}
+            << "not a recording this tool recognises";
         QTest::newRow("headerless without a rate")
-            << "pass.bin" << QByteArray(1000, '\x55') << QStringList{"--format", "cs16"}
-            << "headerless samples need their rate";
+            << "pass.bin" << QByteArray(1000, '\x55') << qint64(0)
+            << QStringList{"--format", "cs16"} << "headerless samples need their rate";
         QTest::newRow("automatic correction without a centre frequency")
-            << "pass.bin" << QByteArray(1000, '\x55')
+            << "pass.bin" << QByteArray(1000, '\x55') << qint64(0)
             << QStringList{"--format", "cs8", "--rate", "250000", "--df", "auto"}
             << "--df auto needs the recording's centre frequency";
+        // Rates and lengths no receiver records: refused before anything is replayed, where they
+        // once set the tool resampling for days or overflowed its block sizes.
+        const QString iqRate = QStringLiteral("is not one of an I/Q recording (1000 to 100000000");
+        QTest::newRow("SigMF rate of 1e308")
+            << "pass.sigmf-meta" << sigmfMeta(QStringLiteral("cu8"), 1e308) << qint64(500000)
+            << QStringList{} << "a sample rate of 1e+308 samples/s " + iqRate;
+        QTest::newRow("SigMF rate of 3 over 500 kB")
+            << "pass.sigmf-meta" << sigmfMeta(QStringLiteral("cu8"), 3) << qint64(500000)
+            << QStringList{} << "a sample rate of 3 samples/s " + iqRate;
+        QTest::newRow("headerless I/Q at 200 MS/s")
+            << "pass.bin" << QByteArray(1000, '\x55') << qint64(0)
+            << QStringList{"--format", "cs8", "--rate", "2e8"}
+            << "a sample rate of 200000000 samples/s " + iqRate;
+        QTest::newRow("sound at 4000 Hz")
+            << "pass.wav" << wavHeader(1, 4000, 8000) << qint64(8044) << QStringList{}
+            << "a sample rate of 4000 samples/s is not one of a sound recording (8000 to 768000";
+        QTest::newRow("sound at 1 MHz")
+            << "pass.wav" << wavHeader(1, 1000000, 8000) << qint64(8044) << QStringList{}
+            << "a sample rate of 1000000 samples/s is not one of a sound recording";
+        QTest::newRow("I/Q lasting two days")
+            << "pass.bin" << QByteArray(2, '\x80') << qint64(2 * 2 * 1000 * 86400)
+            << QStringList{"--format", "cu8", "--rate", "1000"}
+            << "172800000 samples at 1000 samples/s last 48.0 hours, longer than the day a "
+               "replay takes";
     }
 
     // Exit status 1 with the reason, and nothing written.
@@ -269,11 +317,18 @@ private slots:
     {
         QFETCH(QString, fileName);
         QFETCH(QByteArray, contents);
+        QFETCH(qint64, sampleBytes);
         QFETCH(QStringList, arguments);
         QFETCH(QString, reason);
         QTemporaryDir folder;
         const QString path = folder.filePath(fileName);
         QVERIFY(writeBytes(path, contents));
+        if (sampleBytes > 0) {
+            QFile samples(path.endsWith(".sigmf-meta")
+                              ? folder.filePath(QStringLiteral("pass.sigmf-data"))
+                              : path);
+            QVERIFY(samples.open(QIODevice::ReadWrite) && samples.resize(sampleBytes));
+        }
         const CliRun run = runCli(
             QStringLiteral("demod"),
             QStringList{path, "--workdir", folder.filePath(QStringLiteral("work"))} + arguments);
