@@ -201,6 +201,9 @@ private slots:
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    // As the program names itself: the settings store is found by these names.
+    QCoreApplication::setOrganizationName(QStringLiteral("TARN-1 Team"));
+    QCoreApplication::setApplicationName(QStringLiteral("TARNGNDAPP"));
     const QStringList arguments = application.arguments();
     if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--write")) {
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});

@@ -8,8 +8,6 @@
 
 #include <QtTest>
 
-#include <cstring>
-
 using namespace DownlinkFrames;
 
 namespace {
@@ -54,24 +52,22 @@ bool setWavDataSize(const QString &path, quint32 size)
     return file.write(le) == 4;
 }
 
+// value in little-endian order, in bytes bytes.
+QByteArray littleEndian(quint32 value, int bytes)
+{
+    QByteArray le;
+    for (int i = 0; i < bytes; ++i)
+        le += static_cast<char>(value >> (8 * i) & 0xff);
+    return le;
+}
+
 // The 44-byte header of a 16-bit PCM WAV file.
 QByteArray wavHeader(quint16 channels, quint32 rate, quint32 dataBytes)
 {
-    QByteArray header(44, '\0');
-    char *p = header.data();
-    std::memcpy(p, "RIFF", 4);
-    qToLittleEndian<quint32>(36 + dataBytes, p + 4);
-    std::memcpy(p + 8, "WAVEfmt ", 8);
-    qToLittleEndian<quint32>(16, p + 16);
-    qToLittleEndian<quint16>(1, p + 20); // PCM
-    qToLittleEndian<quint16>(channels, p + 22);
-    qToLittleEndian<quint32>(rate, p + 24);
-    qToLittleEndian<quint32>(rate * channels * 2, p + 28);
-    qToLittleEndian<quint16>(static_cast<quint16>(channels * 2), p + 32);
-    qToLittleEndian<quint16>(16, p + 34);
-    std::memcpy(p + 36, "data", 4);
-    qToLittleEndian<quint32>(dataBytes, p + 40);
-    return header;
+    return "RIFF" + littleEndian(36 + dataBytes, 4) + "WAVEfmt " + littleEndian(16, 4) +
+           littleEndian(1, 2) + littleEndian(channels, 2) + littleEndian(rate, 4) +
+           littleEndian(rate * channels * 2, 4) + littleEndian(channels * 2u, 2) +
+           littleEndian(16, 2) + "data" + littleEndian(dataBytes, 4);
 }
 
 // The centre frequency at which the satellite's signal lies signalOffsetHz above the centre.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 const std::string issFirst =
@@ -110,6 +112,19 @@ TEST(ElementLines, CatalogueNumberIsANumber)
     EXPECT_EQ(elementLineCatalogueNumber("1 00005U 58002B"), 5);
     EXPECT_EQ(elementLineCatalogueNumber("1 2554"), -1);
     EXPECT_EQ(elementLineCatalogueNumber("1 ISS (U"), -1);
+}
+
+// Lines read without the validity test (which lets no "nan" through: each such field has a
+// fixed decimal point) can still carry fields that are not numbers: no orbit either.
+TEST(ElementLines, FieldsThatAreNotFiniteAreNoOrbit)
+{
+    ElementSet set = parseElementLines(issFirst, issSecond);
+    EXPECT_EQ(elementSetOrbitProblem(set), "");
+    set.meanAnomalyDeg = std::nan("");
+    EXPECT_EQ(elementSetOrbitProblem(set), "a field is not a finite number");
+    set = parseElementLines(issFirst, issSecond.substr(0, 52) + "        inf" + issSecond.substr(63));
+    EXPECT_TRUE(std::isinf(set.meanMotion));
+    EXPECT_EQ(elementSetOrbitProblem(set), "mean motion inf rev/day is not a positive number");
 }
 
 } // namespace
