@@ -13,7 +13,8 @@ shift $(( $# > 2 ? 2 : $# ))
 fuzz="$build/tests/fuzz"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  mapfile -t targets < <(cd "$fuzz" && ls fuzz_* | grep -v '\.' | sort)
+  mapfile -t targets < <(find "$fuzz" -maxdepth 1 -type f -executable -name 'fuzz_*' \
+                           -printf '%f\n' | sort)
 fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"

@@ -8,7 +8,8 @@
 //
 //   build/bench/soak [HOURS=24]
 //
-// The decoder follows the simulated time (as a replay does); log messages are dropped.
+// The decoder follows the simulated time (as a replay does); log messages are dropped unless
+// SOAK_LOG is set.
 
 #include "audioindemodulator.h"
 #include "audioindemodulatorthread.h"
@@ -38,6 +39,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QList>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -90,8 +93,8 @@ struct Figures
     int threads = threadCount();
 };
 
-// One packet heard by the sound card after its sync frame.
-std::vector<int16_t> soundPass()
+// One packet heard by the sound card after its sync frame; seed makes the packet.
+std::vector<int16_t> soundPass(quint32 seed)
 {
     TxSettings settings;
     settings.output = TxOutput::Audio;
@@ -99,7 +102,7 @@ std::vector<int16_t> soundPass()
     settings.syncGapSeconds = 1.1; // the coded frame starts after the next second boundary
     std::string error;
     const TxPlan plan =
-        txPlan({{txModeByName("ao40short"), 1250, toVector(packet(4, 128, 31))}}, settings, &error);
+        txPlan({{txModeByName("ao40short"), 1250, toVector(packet(4, 128, seed))}}, settings, &error);
     std::vector<int16_t> samples = txAudioSamples(txRender(plan, settings));
     samples.resize((samples.size() / soundRate + 2) * soundRate); // whole seconds, then silence
     return samples;
@@ -126,7 +129,11 @@ public:
         registerAudioTypes();
         chain = std::make_unique<DecoderChain>(foldersIn(folder), satelliteChanger);
         decoder = chain->decoder();
-        QObject::connect(decoder, &PacketDecoder::newPacket, [this] { ++rows; });
+        QObject::connect(decoder, &PacketDecoder::newPacket,
+                         [this](const QString &, const QString &source, const QString &type) {
+                             ++rows;
+                             ++bySource[source.section(' ', 0, 0) + ' ' + type];
+                         });
         satelliteChanger.changeToTARN1();
 
         UploadNetworkSettings network;
@@ -153,8 +160,12 @@ public:
 
         audio = std::make_unique<AudioInDemodulatorThread>(decoder, QDateTime());
         audio->start();
-        iq = toByteArray(txIqU8Samples(IqPassRecording().signal));
-        sound = soundPass();
+        // Two of each, taken in turn: the decoder drops a packet that repeats the one before.
+        for (quint32 seed : {41, 42}) {
+            iq.append(toByteArray(
+                txIqU8Samples(IqPassRecording("ra128", 12500, 0.6, packet(3, 128, seed)).signal)));
+            sound.push_back(soundPass(seed));
+        }
     }
 
     bool ready()
@@ -168,9 +179,9 @@ public:
     // One simulated hour: a pass on each way in, then the uploads.
     void hour(int index)
     {
-        sdrPass();
+        sdrPass(iq[index % 2]);
         endOfPass();
-        soundCardPass();
+        soundCardPass(sound[index % 2]);
         endOfPass();
         relayedPass(index);
         endOfPass();
@@ -180,6 +191,7 @@ public:
     }
 
     int rows = 0;
+    QMap<QString, int> bySource; // rows by receiver and packet type
     int uploadFailures = 0;
 
 private:
@@ -192,10 +204,10 @@ private:
             Qt::BlockingQueuedConnection);
     }
 
-    void sdrPass()
+    void sdrPass(const QByteArray &samples)
     {
         const auto backend = std::make_shared<SdrReplayBackend>(
-            iq, QStringList{QStringLiteral("soak")}, SdrReplayBackend::AtEnd::Finish,
+            samples, QStringList{QStringLiteral("soak")}, SdrReplayBackend::AtEnd::Finish,
             QDateTime::currentDateTimeUtc());
         SDRThread receiver(decoder, backend);
         backend->setAfterEachBuffer(settleAfterEachBuffer(
@@ -210,42 +222,61 @@ private:
         loop.exec();
     }
 
-    void soundCardPass()
+    void soundCardPass(const std::vector<int16_t> &samples)
     {
         AudioInDemodulator *demodulator = audio->demodulator();
         const std::function<void()> settle = settleReplay(
             {demodulator}, decoder, {audio.get(), demodulator}, soundRate, soundRate);
-        for (size_t at = 0; at + soundRate <= sound.size(); at += soundRate) {
+        for (size_t at = 0; at + soundRate <= samples.size(); at += soundRate) {
             auto *block = new std::int16_t[soundRate];
-            std::copy_n(sound.data() + at, soundRate, block);
+            std::copy_n(samples.data() + at, soundRate, block);
             audio->demodulate(block, soundRate);
             settle();
         }
     }
 
-    // The server relays a sync frame, then (once told the length) its coded frame, garbage before
-    // and between them.
-    void relayedPass(int index)
+    // Runs the event loop for a moment: the link takes what the server sent.
+    static void settle() { waitFor([] { return false; }, 100); }
+
+    // Garbage, then a line end of its own: a read is kept only up to its first zero byte, so the
+    // garbage's own line ends may be lost, and its last line would swallow the packet's.
+    void sendGarbageLine()
     {
         gndServer.send(garbage(m_random, 16 * 1024));
-        gndServer.send(hex(syncFrame(4, 3)).toLatin1() + '\n');
-        waitFor([this] { return gndServer.announcedLength() == 260; }, 10000);
-        gndServer.send(garbage(m_random, 16 * 1024));
-        gndServer.send(hex(raFrame(packet(3, 128, quint32(index)))).toLatin1() +
-                       " RSSI -95 0 0 0 0 0 0\n");
-        waitFor([this] { return gndServer.bytesToWrite() == 0; }, 10000);
+        settle();
+        gndServer.send("\n");
+        settle();
     }
 
+    // The server relays a sync frame, then (once told the length) its coded frame, garbage before
+    // and after them. (Between them a line of odd length would rightly set the link back to sync
+    // frames, and the coded frame would be refused.)
+    void relayedPass(int index)
+    {
+        sendGarbageLine();
+        gndServer.send(hex(syncFrame(4, 3)).toLatin1() + '\n');
+        waitFor([this] { return gndServer.announcedLength() == 260; }, 10000);
+        const int before = rows;
+        gndServer.send(hex(raFrame(packet(3, 128, quint32(index)))).toLatin1() +
+                       " RSSI -95 0 0 0 0 0 0\n");
+        waitFor([this, before] { return rows > before; }, 10000);
+        sendGarbageLine();
+    }
+
+    // The same from the receiver on the serial port; an empty packet line (a reply to the
+    // program) ends the garbage's last line.
     void serialPass(int index)
     {
         radio->sendGarbage(5000, true);
         radio->sendGarbage(70 * 1024, false); // past the 64 KiB cap
+        radio->receivePacket(QByteArray(), -100);
         radio->receivePacket(syncFrame(4, 3), -101);
         waitFor([this] { return radio->packetLengthBytes() == 260; }, 10000);
         radio->sendGarbage(3000, true);
-        radio->receivePacket(raFrame(packet(3, 128, quint32(1000 + index))), -97);
+        radio->receivePacket(QByteArray(), -100);
         const int before = rows;
-        waitFor([this, before] { return rows > before; }, 5000);
+        radio->receivePacket(raFrame(packet(3, 128, quint32(1000 + index))), -97);
+        waitFor([this, before] { return rows > before; }, 10000);
     }
 
     // One hour in four the server fails in its own way; the queue must come down once it answers.
@@ -259,15 +290,24 @@ private:
         const bool failing = index % 4 == 3;
         community.server.setAnswer(Endpoint::Bulk,
                                    failing ? failures[(index / 4) % 6] : Answer::Normal);
-        const int errors = uploader->recentErrors();
-        uploader->upload();
         if (failing) {
-            waitFor([this, errors] { return uploader->recentErrors() > errors; }, 10000);
+            uploader->upload();
+            waitFor([this] { return uploader->uploading(); }, 10000);
+            waitFor([this] { return !uploader->uploading(); }, 30000);
             ++uploadFailures;
-        } else {
-            waitFor([this] { return uploader->remainingPackets() == 0 && !uploader->uploading(); },
-                    30000);
+            return;
         }
+        // Batch after batch, each once the one before is answered.
+        waitFor(
+            [this] {
+                if (uploader->uploading())
+                    return false;
+                if (uploader->remainingPackets() == 0)
+                    return true;
+                uploader->upload();
+                return false;
+            },
+            60000);
     }
 
     QTemporaryDir folder;
@@ -282,8 +322,8 @@ private:
     std::unique_ptr<StationDevices> devices;
     std::unique_ptr<TarnRadioSimulator> radio;
     std::unique_ptr<AudioInDemodulatorThread> audio;
-    QByteArray iq;
-    std::vector<int16_t> sound;
+    QList<QByteArray> iq;
+    std::vector<std::vector<int16_t>> sound;
     QRandomGenerator m_random{28};
     qint64 m_signalMs = 0;
 };
@@ -293,7 +333,8 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    qInstallMessageHandler(dropMessage);
+    if (qEnvironmentVariableIsEmpty("SOAK_LOG"))
+        qInstallMessageHandler(dropMessage);
     const int hours = argc > 1 ? std::max(1, std::atoi(argv[1])) : 24;
     Soak soak;
     if (!soak.ready()) {
@@ -318,5 +359,7 @@ int main(int argc, char **argv)
     }
     std::printf("%d packets in %d simulated hours (%d with failing uploads), %.0f s\n", soak.rows,
                 hours, soak.uploadFailures, clock.elapsed() / 1000.0);
+    for (auto it = soak.bySource.cbegin(); it != soak.bySource.cend(); ++it)
+        std::printf("  %s: %d\n", qPrintable(it.key()), it.value());
     return 0;
 }

@@ -142,6 +142,12 @@ std::string elementSetOrbitProblem(const ElementSet &set)
             return "a field is not a finite number";
     }
     char text[160];
+    // A day of the year: the propagation counts time from the epoch, and an epoch thousands of
+    // years away sets the deep-space integration stepping for hours.
+    if (!(set.epochDay >= 0 && set.epochDay < 367)) {
+        std::snprintf(text, sizeof text, "epoch day %g is not a day of the year", set.epochDay);
+        return text;
+    }
     const double e = set.eccentricity, n = set.meanMotion;
     if (!(e >= 0 && e < 1)) {
         std::snprintf(text, sizeof text, "eccentricity %g is outside 0 to 1", e);

@@ -35,7 +35,8 @@ bool checkElementLines(const std::string &firstLine, const std::string &secondLi
 ElementSet parseElementLines(const std::string &firstLine, const std::string &secondLine);
 
 // Why the elements cannot describe an orbit around the earth, in a few words; empty when they
-// can. Refused: a field that is not a finite number, an eccentricity outside 0 .. 1, an inclination
+// can. Refused: a field that is not a finite number, an epoch day outside the year (0 .. 367), an
+// eccentricity outside 0 .. 1, an inclination
 // outside 0 .. 180°, a mean motion that is not positive, an orbit that never rises above the ground
 // or whose apogee lies beyond the earth's sphere of influence (where no model of an earth orbit
 // holds). What passes can still decay: the models tell that.

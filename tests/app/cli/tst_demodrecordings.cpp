@@ -193,6 +193,25 @@ private slots:
                 return Fixture{};
             return Fixture{flac, {"--start", passStart.toString(Qt::ISODate)}};
         }) << false << "recording: FLAC, 2 channel(s), 48000 samples/s, sound, resampled to 44100";
+        // The start and centre frequency of other station tools' "auxi" chunk, whose size word
+        // says 4 GiB: only its 36 bytes are read (the whole declared size was once allocated).
+        QTest::newRow("WAV with an auxi chunk of a declared 4 GiB")
+            << FixtureMaker([](const QTemporaryDir &folder) {
+                   Fixture fixture =
+                       iqFixture(folder, "pass.cf32", {"-e", "signed-integer", "-b", "16"},
+                                 "pass.wav", {"--df", "auto"});
+                   QByteArray auxi = "auxi" + littleEndian(0xFFFFFF00u, 4);
+                   for (int round = 0; round < 2; ++round) { // start, then stop
+                       for (int word : {2026, 3, 0, 1, 12, 0, 0, 0})
+                           auxi += littleEndian(quint32(word), 2);
+                   }
+                   auxi += littleEndian(quint32(centreFrequency()), 4);
+                   QFile file(fixture.path);
+                   if (!file.open(QIODevice::Append) || file.write(auxi) != auxi.size())
+                       return Fixture{};
+                   return fixture;
+               })
+            << true << "start: 2026-03-01T12:00:00.000Z, from the auxi chunk";
         // Written by a tool that never closed the file (the size it would have patched in).
         for (const quint32 size : {0u, 0xFFFFFFFFu}) {
             const QString text = size == 0 ? QStringLiteral("0") : QStringLiteral("0xFFFFFFFF");

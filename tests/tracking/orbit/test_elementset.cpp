@@ -127,4 +127,18 @@ TEST(ElementLines, FieldsThatAreNotFiniteAreNoOrbit)
     EXPECT_EQ(elementSetOrbitProblem(set), "mean motion inf rev/day is not a positive number");
 }
 
+// Day 446 passes the column test (three digits, a point, eight digits) but lies outside any year;
+// an epoch day of 1.7e9 (columns the test does not look at, read without it) once set the
+// deep-space integration stepping for hours.
+TEST(ElementLines, EpochDaysOutsideTheYearAreNoOrbit)
+{
+    const std::string day446 = withCharacter(issFirst, 20, '4');
+    EXPECT_TRUE(checkElementLines(day446, issSecond));
+    EXPECT_EQ(elementSetOrbitProblem(parseElementLines(day446, issSecond)),
+              "epoch day 446.792 is not a day of the year");
+    ElementSet set = parseElementLines(issFirst, issSecond);
+    set.epochDay = 1700224208;
+    EXPECT_EQ(elementSetOrbitProblem(set), "epoch day 1.70022e+09 is not a day of the year");
+}
+
 } // namespace
