@@ -7,8 +7,6 @@
 #include "uploadrequests.h"
 
 #include <QDebug>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QNetworkReply>
 #include <QRandomGenerator64>
 #include <QThread>
@@ -214,21 +212,10 @@ void UploadWorker::loginFinished(QNetworkReply *reply)
 
 bool UploadWorker::readToken(const QByteArray &body, QString *reason)
 {
-    QJsonObject object;
-    if (!parseReplyObject(body, &object, reason))
+    const QString received = loginReplyToken(body, reason);
+    if (received.isEmpty())
         return false;
-    const QJsonValue value = object.value(QLatin1String("token"));
-    if (value.isUndefined()) {
-        qWarning().noquote() << keyNames(object) + QStringLiteral(" doesn't contain the token");
-        *reason = QStringLiteral("the reply holds no token");
-        return false;
-    }
-    if (!value.isString() || value.toString().isEmpty()) {
-        qWarning("The token of the login reply is not a non-empty text");
-        *reason = QStringLiteral("the reply's token is not a non-empty text");
-        return false;
-    }
-    token = value.toString();
+    token = received;
     return true;
 }
 
@@ -311,42 +298,20 @@ void UploadWorker::reportFailure(Request request, const QString &reason)
 
 int UploadWorker::readResults(const QByteArray &body, int sentCount)
 {
-    QJsonObject object;
     QString reason;
-    if (!parseReplyObject(body, &object, &reason)) {
+    const std::optional<BulkResults> results = bulkReplyResults(body, sentCount, &reason);
+    if (!results) {
         reportFailure(Request::Bulk, reason);
         emit error(replyParsingError());
         return 0;
     }
-    const QJsonValue results = object.value(QLatin1String("results"));
-    if (!results.isArray()) {
-        qWarning().noquote() << keyNames(object) + QStringLiteral(" doesn't contain the results");
-        reportFailure(Request::Bulk, QStringLiteral("the reply holds no list of results"));
-        emit error(replyParsingError());
-        return 0;
-    }
-    return walkResults(results.toArray(), sentCount);
-}
-
-int UploadWorker::walkResults(const QJsonArray &results, int sentCount)
-{
-    // The results answer the packets sent, in order; more of them answer nothing in the queue.
-    if (results.size() > sentCount)
-        qWarning() << "The bulk reply has" << results.size() << "results for" << sentCount
-                   << "packets sent; the extra ones are ignored";
-    else if (results.size() < sentCount && !results.isEmpty())
-        qWarning() << "The bulk reply has" << results.size() << "results for" << sentCount
-                   << "packets sent; the others stay queued";
-    const int count = qMin(results.size(), sentCount);
     const int before = queue.size();
     int refusals = 0;
-    for (int i = 0; i < count; ++i) {
-        const QJsonObject result = results.at(i).toObject();
-        if (result.contains(QLatin1String("message"))) {
-            const QString message = result.value(QLatin1String("message")).toVariant().toString();
+    for (const std::optional<QString> &refusal : *results) {
+        if (refusal) {
             ++refusals;
-            refused(message);
-            emit error(message);
+            refused(*refusal);
+            emit error(*refusal);
             if (queue.appendToFile(rejectedFilePath, 0))
                 queue.remove(0);
             else
@@ -362,7 +327,7 @@ int UploadWorker::walkResults(const QJsonArray &results, int sentCount)
         reportFailure(Request::Bulk, QStringLiteral("the community server took none of the %1 "
                                                     "packets sent (%2 results)")
                                          .arg(sentCount)
-                                         .arg(results.size()));
+                                         .arg(results->size()));
     return removed;
 }
 

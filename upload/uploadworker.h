@@ -15,7 +15,6 @@
 
 #include <optional>
 
-class QJsonArray;
 class QNetworkReply;
 class QThread;
 
@@ -91,7 +90,6 @@ private:
     bool readToken(const QByteArray &body, QString *reason); // false when there is none
     // The number of packets that left the queue (accepted or refused).
     int readResults(const QByteArray &body, int sentCount);
-    int walkResults(const QJsonArray &results, int sentCount);
     void refused(const QString &message);
     void uploadIfDue();
     void rewriteQueueFile();
