@@ -33,6 +33,16 @@ PartialFile::Fragments fragmentsOf(int generation)
     return fragments;
 }
 
+// The file entry the partial download belongs to.
+PartialFile::Entry downloadEntry()
+{
+    PartialFile::Entry entry;
+    entry.name = QByteArrayLiteral("FILE");
+    entry.fragmentCount = fragmentCount;
+    entry.size = fragmentCount * fragmentBytes;
+    return entry;
+}
+
 void setHolder(SettingsHolder &holder, int generation)
 {
     const int g = generation % 2;
@@ -57,7 +67,7 @@ int writeForever(const QString &kind, const QString &folder)
     };
     if (kind == QLatin1String("partial")) {
         for (int generation = 0;; ++generation) {
-            PartialFile::write(QStringLiteral("FILE.partial"), fragmentsOf(generation));
+            PartialFile::write(QStringLiteral("FILE.partial"), downloadEntry(), fragmentsOf(generation));
             tell();
         }
     }
@@ -122,16 +132,16 @@ private slots:
             QVERIFY(killWriter(QStringLiteral("partial"), folder.path(), delay));
             const QString path = folder.filePath(QStringLiteral("FILE.partial"));
             PartialFile::Fragments read(fragmentCount);
-            PartialFile::fillMissing(path, read);
+            PartialFile::fillMissing(path, downloadEntry(), read);
             QVERIFY2(read == fragmentsOf(0) || read == fragmentsOf(1),
                      qPrintable(QStringLiteral("after %1 ms").arg(delay)));
             // The next pass fills its missing fragments from the file and writes it again.
             PartialFile::Fragments next(fragmentCount);
             next[1] = QByteArray("new");
-            PartialFile::fillMissing(path, next);
+            PartialFile::fillMissing(path, downloadEntry(), next);
             QCOMPARE(next[0], read[0]);
             QCOMPARE(next[1], QByteArray("new"));
-            QVERIFY(PartialFile::write(path, next));
+            QVERIFY(PartialFile::write(path, downloadEntry(), next));
         }
     }
 

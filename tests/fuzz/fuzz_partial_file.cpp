@@ -1,7 +1,7 @@
 // Fuzz entry for the ".partial" file of an interrupted download as a later pass finds it: the
 // first byte sets the download's fragment count (1 to 256) and which fragments this pass has
 // already received; the rest is the file. Received fragments are never overwritten, the count
-// never changes, and what is written reads back the same.
+// never changes, and what is written reads back the same for the same file entry.
 
 #include "fuzzinput.h"
 #include "partialfile.h"
@@ -18,10 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fragments[size_t(i)] = QByteArray::number(i) + QByteArray("\n\0\xff", 3);
     }
     const PartialFile::Fragments received = fragments;
+    PartialFile::Entry entry;
+    entry.name = QByteArrayLiteral("FILE");
+    entry.fragmentCount = static_cast<uint16_t>(count);
     const QString path = fuzzPath(QStringLiteral("FILE.partial"));
     if (!fuzzWriteFile(path, input.rest()))
         fuzzPropertyBroken("cannot write the scratch file");
-    PartialFile::fillMissing(path, fragments);
+    PartialFile::fillMissing(path, entry, fragments);
     if (fragments.size() != received.size())
         fuzzPropertyBroken("the fragment count changed");
     for (size_t i = 0; i < fragments.size(); ++i) {
@@ -29,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fuzzPropertyBroken("a received fragment was overwritten");
     }
     const QString rewritten = fuzzPath(QStringLiteral("AGAIN.partial"));
-    if (!PartialFile::write(rewritten, fragments))
+    if (!PartialFile::write(rewritten, entry, fragments))
         fuzzPropertyBroken("cannot write the partial file");
     PartialFile::Fragments reread(fragments.size());
-    PartialFile::fillMissing(rewritten, reread);
+    PartialFile::fillMissing(rewritten, entry, reread);
     if (reread != fragments)
         fuzzPropertyBroken("a written partial file does not read back the same");
     return 0;

@@ -252,16 +252,21 @@ private slots:
     void satelliteStatusStopsTracking_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<bool>("decayed");
-        QTest::newRow("decayed") << 0 << true;
-        QTest::newRow("never visible") << 1 << false;
-        QTest::newRow("no finite position") << 2 << true;
+        QTest::addColumn<int>("decayed");
+        QTest::addColumn<int>("neverVisible");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("decayed") << 0 << 1 << 0 << 0;
+        QTest::newRow("never visible") << 1 << 0 << 1 << 0;
+        // The model would give no finite position: the set is refused before tracking starts.
+        QTest::newRow("no orbit") << 2 << 0 << 0 << 1;
     }
 
     void satelliteStatusStopsTracking()
     {
         QFETCH(int, kind);
-        QFETCH(bool, decayed);
+        QFETCH(int, decayed);
+        QFETCH(int, neverVisible);
+        QFETCH(int, refused);
         OrbitShape shape;
         if (kind == 0) {
             shape.epoch = QDateTime::currentDateTimeUtc().addDays(-30);
@@ -269,21 +274,26 @@ private slots:
         } else if (kind == 1) {
             shape.inclinationDeg = 5; // never above 47.5° North
         } else {
-            shape.eccentricity = 0.56; // one revolution in 100000 days: the model gives NaN
+            shape.eccentricity = 0.56; // one revolution in 100000 days
             shape.meanMotion = 0.00001;
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("gives no finite position now"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is no orbit"));
         }
         HttpsStandIn server;
         server.answer(HttpsStandIn::Answer::Body, catalogue({shape}));
         Tracker tracker(server.url());
         QSignalSpy decayedSpy(tracker.controller.get(), &PredicterController::decayedSignal);
-        QSignalSpy neverVisible(tracker.controller.get(), &PredicterController::neverVisibleSignal);
+        QSignalSpy neverVisibleSpy(tracker.controller.get(),
+                                   &PredicterController::neverVisibleSignal);
+        QSignalSpy errorSpy(tracker.controller.get(), &PredicterController::tleErrorSignal);
         QSignalSpy data(tracker.controller.get(), &PredicterController::trackingDataSignal);
         tracker.update();
+        QTRY_VERIFY_WITH_TIMEOUT(decayedSpy.count() + neverVisibleSpy.count() + errorSpy.count() > 0,
+                                 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!tracker.controller->isTracking(), 3000);
         QVERIFY(!data.wait(1500)); // a tick would come within a second if the loop still ran
-        QCOMPARE(decayedSpy.count(), decayed ? 1 : 0);
-        QCOMPARE(neverVisible.count(), decayed ? 0 : 1);
+        QCOMPARE(decayedSpy.count(), decayed);
+        QCOMPARE(neverVisibleSpy.count(), neverVisible);
+        QCOMPARE(errorSpy.count(), refused);
     }
 
     void stationChangeWhileTrackingChecksVisibilityAgain()
