@@ -2,6 +2,7 @@
 // code confirms them, exactly as from the standard receiver; refused candidates leave no trace
 // but a count; sync frames read their codes from the soft symbols.
 
+#include "addresssanitized.h"
 #include "decodertestfixture.h"
 #include "fskdemod.h"
 #include "messagecapture.h"
@@ -189,7 +190,8 @@ private slots:
 
     // Minutes of white noise through the soft-decision receiver, told to expect coded frames of
     // the announced mode: every candidate it starts is refused, and none reaches the table, the
-    // packets file or the upload queue.
+    // packets file or the upload queue. Under the address sanitizer, which checks how the
+    // candidates are handled rather than how rarely noise passes, a tenth of it.
     void noiseAloneReachesNoRowFileOrUpload_data()
     {
         QTest::addColumn<int>("rateCode");
@@ -204,6 +206,9 @@ private slots:
         QFETCH(int, rateCode);
         QFETCH(int, mode);
         QFETCH(int, seconds);
+#if defined(TARN_ADDRESS_SANITIZED)
+        seconds /= 10;
+#endif
         const int rate = txDataRates().at(rateCode);
         announce(rateCode, mode);
         const int linesAfterSync = packetsFileLines(*f).size();

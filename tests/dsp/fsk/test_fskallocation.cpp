@@ -1,6 +1,7 @@
 // Allocation failure of the demodulator's buffers: a fixed text on standard output and exit
 // status 1. A process of its own, so that no memory freed by earlier tests can serve the request.
 
+#include "addresssanitized.h"
 #include "fskdemod.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 namespace {
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(TARN_ADDRESS_SANITIZED)
 struct ChildResult
 {
     int exitStatus;
@@ -54,7 +55,7 @@ ChildResult createWithoutMemory(FskDemod *(*create)())
 
 TEST(Allocation, aMissingTablePrintsTheFixedTextAndExitsWithStatus1)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TARN_ADDRESS_SANITIZED)
     GTEST_SKIP() << "the address sanitizer's allocator cannot run under an address-space limit";
 #else
     const ChildResult sdrResult = createWithoutMemory([] { return fskDemodNewSdr(0, 1250); });
