@@ -16,6 +16,7 @@
 #include "audiotypes.h"
 #include "decoderchain.h"
 #include "decoderframes.h"
+#include "eventwait.h"
 #include "gndconnection.h"
 #include "gndstandin.h"
 #include "groundstationwiring.h"
@@ -56,18 +57,6 @@ constexpr int soundRate = 44100;
 constexpr int dfHz = 1500; // the recorded pass's offset (IqPassRecording)
 
 void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 60000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 int countOf(const QString &folder)
 {

@@ -11,12 +11,12 @@
 // Both use the client's real time limits (7 s time-out, pauses of 30 s doubling to 10 min).
 
 #include "communityserver.h"
+#include "eventwait.h"
 #include "testcertificateauthority.h"
 #include "uploadcontroller.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -24,7 +24,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -45,18 +44,6 @@ void countWarnings(QtMsgType type, const QMessageLogContext &, const QString &)
 }
 
 // Runs the event loop until done() or timeoutMs; whether done() came true.
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
-
 void runFor(int ms)
 {
     QEventLoop loop;
