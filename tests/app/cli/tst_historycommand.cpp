@@ -58,6 +58,27 @@ QList<double> values(const QList<QJsonObject> &points)
     return list;
 }
 
+// The packets of the history's committed batches, read beside a writer that may be at work.
+qint64 committedPackets(const QString &database)
+{
+    if (!QFileInfo::exists(database))
+        return 0;
+    qint64 packets = 0;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        db.setDatabaseName(database);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT COUNT(*) FROM packet")) && query.next())
+                packets = query.value(0).toLongLong();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    return packets;
+}
+
 } // namespace
 
 class HistoryCommandTest : public QObject
@@ -259,15 +280,9 @@ private slots:
         QVERIFY(process.waitForStarted());
         process.write(solarLines(4000));
         const QString database = work.filePath(QStringLiteral("telemetry.sqlite"));
-        // Killed once some batches are in (in the write-ahead log until a checkpoint), while more
-        // are being written.
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return QFileInfo(database).size() +
-                           QFileInfo(database + QStringLiteral("-wal")).size() >
-                       400000;
-            },
-            120000));
+        // Killed once a batch is committed (in the write-ahead log until a checkpoint), while more
+        // are being written: a reader sees only committed batches, however loaded the machine.
+        QVERIFY(QTest::qWaitFor([&] { return committedPackets(database) > 0; }, 120000));
         ::kill(pid_t(process.processId()), SIGKILL);
         QVERIFY(process.waitForFinished());
 
