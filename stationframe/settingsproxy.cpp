@@ -2,6 +2,7 @@
 
 #include "buildsettings.h"
 #include "settingsholder.h"
+#include "settingsstore.h"
 
 #include <QMetaProperty>
 #include <QVariant>
@@ -92,26 +93,29 @@ const QList<SettingsProxy::Group> &SettingsProxy::groups()
     return layout;
 }
 
-SettingsProxy::SettingsProxy(SettingsHolder *holder, QObject *parent)
-    : QObject(parent), m_holder(holder)
+SettingsProxy::SettingsProxy(SettingsHolder *holder, QObject *parent, const QString &storeFile)
+    : QObject(parent), m_holder(holder), m_storeFile(storeFile)
 {
     loadSettings(false);
 }
 
 bool SettingsProxy::loadSettings(bool emits)
 {
-    m_settings.sync();
+    const std::unique_ptr<QSettings> store = openSettingsStore(m_storeFile);
+    m_unreadableKeys.clear();
     const QMetaObject *meta = m_holder->metaObject();
     for (const Group &group : groups()) {
-        m_settings.beginGroup(group.name);
+        store->beginGroup(group.name);
         for (const Key &key : group.keys) {
             const QMetaProperty property = meta->property(meta->indexOfProperty(key.property));
-            QVariant value = m_settings.value(QLatin1String(key.name), key.defaultValue);
-            if (!value.convert(property.userType()))
+            QVariant value = store->value(QLatin1String(key.name), key.defaultValue);
+            if (!value.convert(property.userType())) {
                 value = QVariant(property.userType(), nullptr); // unreadable: the type's zero
+                m_unreadableKeys << group.name + QLatin1Char('/') + QLatin1String(key.name);
+            }
             property.write(m_holder, value);
         }
-        m_settings.endGroup();
+        store->endGroup();
         if (emits) {
             (this->*group.announce)();
             qInfo("Emitted %s settings", qUtf8Printable(group.name));
@@ -122,16 +126,18 @@ bool SettingsProxy::loadSettings(bool emits)
 
 bool SettingsProxy::saveSettings()
 {
+    // A store object of its own for each save: a QSettings keeps the first error it met for good.
+    const std::unique_ptr<QSettings> store = openSettingsStore(m_storeFile);
     for (const Group &group : groups()) {
-        m_settings.beginGroup(group.name);
+        store->beginGroup(group.name);
         for (const Key &key : group.keys)
-            m_settings.setValue(QLatin1String(key.name), m_holder->property(key.property));
-        m_settings.endGroup();
+            store->setValue(QLatin1String(key.name), m_holder->property(key.property));
+        store->endGroup();
         qInfo("Successfully saved %s settings", qUtf8Printable(group.name));
     }
-    m_settings.sync();
-    if (m_settings.status() != QSettings::NoError) {
-        qWarning("Could not write the settings to %s", qUtf8Printable(m_settings.fileName()));
+    store->sync();
+    if (store->status() != QSettings::NoError) {
+        qWarning("Could not write the settings to %s", qUtf8Printable(store->fileName()));
         return false;
     }
     qInfo("Successfully saved every setting");

@@ -39,6 +39,8 @@ public slots:
 signals:
     void dataReady(const QDateTime &timestamp, const QString &source,
                    const QString &packetUpperHexString);
+    // A recording began: the path of its samples (NAME.sigmf-data).
+    void recordingStarted(const QString &dataPath);
     // The size of the recording being written; 0 when recording stops.
     void recordingSize(qint64 bytes);
     // Recording could not start or had to stop; demodulation goes on.

@@ -21,6 +21,8 @@ class AudioInDemodulatorThread : public QThread
     Q_PROPERTY(bool recording READ recording WRITE setRecording NOTIFY recordingChanged)
     // The size of the recording being written, 0 when none is.
     Q_PROPERTY(qint64 recordingBytes READ recordingBytes NOTIFY recordingBytesChanged)
+    // The path of the samples of the recording being written, empty when none is.
+    Q_PROPERTY(QString recordingFile READ recordingFile NOTIFY recordingBytesChanged)
 
 public:
     // decoder receives the packets and tells the packet length. replayStart: see
@@ -37,6 +39,7 @@ public:
     bool recording() const { return m_recording; }
     void setRecording(bool on);
     qint64 recordingBytes() const { return m_recordingBytes; }
+    QString recordingFile() const { return m_recordingFile; }
 
 public slots:
     // Takes ownership of samples; the demodulator frees them.
@@ -55,4 +58,5 @@ private:
     AudioInDemodulator *m_demodulator;
     bool m_recording = false;
     qint64 m_recordingBytes = 0;
+    QString m_recordingFile;
 };

@@ -27,6 +27,8 @@ class SDRThread : public QThread
     Q_PROPERTY(bool record READ record WRITE setRecord NOTIFY recordChanged)
     // The size of the recording being written, 0 when none is.
     Q_PROPERTY(qint64 recordingBytes READ recordingBytes NOTIFY recordingBytesChanged)
+    // The path of the samples of the recording being written, empty when none is.
+    Q_PROPERTY(QString recordingFile READ recordingFile NOTIFY recordingBytesChanged)
 
 public:
     // backend: the receivers to use (the real dongles in the program).
@@ -39,12 +41,16 @@ public:
     bool record() const { return m_record; }
     void setRecord(bool record);
     qint64 recordingBytes() const { return m_recordingBytes; }
+    QString recordingFile() const { return m_recordingFile; }
 
     Q_INVOKABLE void startReading(int device_index, int ppm, int offset, float df,
                                   bool automaticDF);
     Q_INVOKABLE void stopReading();
     Q_INVOKABLE void setDopplerFrequency(int newDF);
     Q_INVOKABLE void refreshSdrDevices();
+    // The serial number of the device at index of the list, from its USB strings; empty when it
+    // gives none.
+    QString deviceSerial(int index) const;
 
 public slots:
     void trackingDataSlot(double azimuth, double elevation, double downlink_freq,
@@ -97,4 +103,5 @@ private:
     int32_t deviceIndex = -1;
     bool m_record = false;
     qint64 m_recordingBytes = 0;
+    QString m_recordingFile;
 };
