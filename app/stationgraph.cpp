@@ -60,9 +60,7 @@ StationGraph::StationGraph(const WorkFolders &folders, StationGraphSetup setup)
     m_eventFilter = std::make_unique<EventFilter>(m_deviceDiscovery.get());
     QCoreApplication::instance()->installNativeEventFilter(m_eventFilter.get());
 
-    // The settings store is named after the organisation and the application.
-    QCoreApplication::setOrganizationName(QStringLiteral("TARN-1 Team"));
-    QCoreApplication::setApplicationName(QStringLiteral("TARNGNDAPP"));
+    nameSettingsStore();
     m_settingsHolder = std::make_unique<SettingsHolder>();
     m_settingsProxy =
         std::make_unique<SettingsProxy>(m_settingsHolder.get(), nullptr, setup.settingsFile);

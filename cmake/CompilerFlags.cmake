@@ -15,6 +15,24 @@ if(TARNGND_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# libFuzzer needs clang's coverage instrumentation in every library a fuzz target reaches: with
+# clang and its fuzzer runtime, the sanitizer tree instruments all of our code (a few per cent
+# slower tests) and tests/fuzz links its targets with libFuzzer. Elsewhere the fuzz entries run
+# under a plain driver.
+set(TARN_LIBFUZZER OFF)
+if(TARNGND_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS -fsanitize=fuzzer)
+  check_cxx_source_compiles(
+    "#include <cstddef>\n#include <cstdint>\nextern \"C\" int LLVMFuzzerTestOneInput(const uint8_t *, size_t) { return 0; }"
+    TARN_HAVE_LIBFUZZER)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(TARN_HAVE_LIBFUZZER)
+    set(TARN_LIBFUZZER ON)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
+endif()
+
 option(TARNGND_UNITY_BUILD "Compile each library's sources in batches (one parse of the Qt headers a batch)" ON)
 
 # tarn_add_library(name folder sources...): one static library per subsystem folder.

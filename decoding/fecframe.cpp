@@ -24,11 +24,10 @@ std::vector<std::uint8_t> hardSymbols(const QByteArray &frame, int symbolCount)
 }
 
 template <int Symbols, int DataBytes, int Codewords>
-std::optional<QByteArray> decodeAo40(const QByteArray &frame,
+std::optional<QByteArray> decodeAo40(const std::vector<std::uint8_t> &symbols,
                                      void (*decode)(const std::uint8_t *, std::uint8_t *,
                                                     std::int8_t *))
 {
-    const std::vector<std::uint8_t> symbols = hardSymbols(frame, Symbols);
     QByteArray data(DataBytes, '\0');
     std::int8_t errors[Codewords];
     decode(symbols.data(), reinterpret_cast<std::uint8_t *>(data.data()), errors);
@@ -43,10 +42,37 @@ std::optional<QByteArray> decodeFecFrame(int mode, const QByteArray &frame)
 {
     if (mode == ao40ShortMode)
         return decodeAo40<AO40SHORT_SYMBOLS, AO40SHORT_DATA_BYTES, AO40SHORT_CODEWORDS>(
-            frame, &ao40short_decode);
+            hardSymbols(frame, AO40SHORT_SYMBOLS), &ao40short_decode);
     if (mode == ao40Mode)
-        return decodeAo40<AO40_SYMBOLS, AO40_DATA_BYTES, AO40_CODEWORDS>(frame, &ao40_decode);
+        return decodeAo40<AO40_SYMBOLS, AO40_DATA_BYTES, AO40_CODEWORDS>(
+            hardSymbols(frame, AO40_SYMBOLS), &ao40_decode);
     const RaFrameResult result = ra_decode_frame(frame);
+    if (result.failed)
+        return std::nullopt;
+    return result.data;
+}
+
+std::optional<QByteArray> decodeSoftFecFrame(int mode, const SoftSymbols &soft)
+{
+    const auto *symbols = reinterpret_cast<const std::uint8_t *>(soft.symbols.constData());
+    const auto count = static_cast<size_t>(soft.symbols.size());
+    if (mode == ao40ShortMode && count == AO40SHORT_SYMBOLS)
+        return decodeAo40<AO40SHORT_SYMBOLS, AO40SHORT_DATA_BYTES, AO40SHORT_CODEWORDS>(
+            std::vector<std::uint8_t>(symbols, symbols + count), &ao40short_decode);
+    if (mode == ao40Mode && count == AO40_SYMBOLS)
+        return decodeAo40<AO40_SYMBOLS, AO40_DATA_BYTES, AO40_CODEWORDS>(
+            std::vector<std::uint8_t>(symbols, symbols + count), &ao40_decode);
+    if (mode == ao40ShortMode || mode == ao40Mode || count % 16 != 0)
+        return std::nullopt;
+    // Word i is bytes 2i (bits 0..7) and 2i + 1 (bits 8..15), each sent most significant bit
+    // first; the decoder wants bit j of word i at 16 i + j, positive for a 0 bit.
+    std::vector<float> llr(count);
+    for (size_t i = 0; i < count; i++) {
+        const size_t byte = i / 8;
+        const size_t j = (byte % 2) * 8 + 7 - i % 8;
+        llr[(byte / 2) * 16 + j] = (127.5f - symbols[i]) * soft.llrPerStep;
+    }
+    const RaFrameResult result = ra_decode_checked_frame(static_cast<int>(count / 8), llr);
     if (result.failed)
         return std::nullopt;
     return result.data;

@@ -5,6 +5,7 @@
 #include "fecframe.h"
 #include "filedownload.h"
 #include "syncframe.h"
+#include "syncframeprefix.h"
 #include "transmissionmode.h"
 
 #include "downlinkpackets.h"
@@ -46,6 +47,23 @@ bool isUpperHex(const QString &text)
 QDateTime now()
 {
     return QDateTime::currentDateTimeUtc();
+}
+
+// Refused soft-decision candidates are counted; a debug line tells the count this often.
+constexpr qint64 refusedCandidatesPerLogLine = 1000;
+
+// The sync frame with each code byte (after the prefix) set to 0x00 or 0xFF by the sum of its
+// eight soft symbols: the eight bits of a code byte carry one bit.
+QByteArray softSyncCodes(const QByteArray &frame, const SoftSymbols &soft)
+{
+    QByteArray codes = frame;
+    for (int byte = SYNC_FRAME_PREFIX_BYTES; byte < frame.size(); ++byte) {
+        int sum = 0; // of 2 x (symbol - 127.5)
+        for (int bit = 0; bit < 8; ++bit)
+            sum += 2 * static_cast<unsigned char>(soft.symbols.at(8 * byte + bit)) - 255;
+        codes[byte] = sum > 0 ? '\xFF' : '\0';
+    }
+    return codes;
 }
 
 } // namespace
@@ -132,9 +150,48 @@ void PacketDecoder::decodablePacketReceivedWithRssi(const QDateTime &timestamp,
     appendToPacketsFile(timestamp, source, packetUpperHexString);
     const QByteArray frame = QByteArray::fromHex(packetUpperHexString.toLatin1());
     if (frame.size() == TransmissionMode::syncFrameLength)
-        takeSyncFrame(frame, source, rssi);
+        takeSyncFrame(frame, frame, source, rssi);
     else
         takeCodedFrame(timestamp, source, frame, rssi);
+}
+
+void PacketDecoder::softFrameReceived(const QDateTime &timestamp, const QString &source,
+                                      const QString &packetUpperHexString, const SoftSymbols &soft)
+{
+    if (!isPacketHex(packetUpperHexString, source, "PacketDecoder", "softFrameReceived"))
+        return;
+    const QByteArray frame = QByteArray::fromHex(packetUpperHexString.toLatin1());
+    if (soft.symbols.size() != 8 * frame.size()) {
+        qWarning().noquote() << QLatin1String("Soft frame from ") + source +
+                                    QLatin1String(" without one soft symbol per bit refused");
+        return;
+    }
+    if (frame.size() == TransmissionMode::syncFrameLength) {
+        appendToPacketsFile(timestamp, source, packetUpperHexString);
+        takeSyncFrame(frame, softSyncCodes(frame, soft), source, 0);
+        return;
+    }
+    const int mode = decodingMode;
+    const bool coded =
+        mode >= 1 && mode <= 7 && frame.size() == TransmissionMode::codedLength(mode);
+    const std::optional<QByteArray> packet =
+        coded ? decodeSoftFecFrame(mode, soft) : std::optional<QByteArray>();
+    if (!packet) {
+        refuseSoftCandidate();
+        return;
+    }
+    appendToPacketsFile(timestamp, source, packetUpperHexString);
+    processDecodedPacket(timestamp, source, TransmissionMode::encodingName(mode), *packet, 0,
+                         Intake::Live);
+}
+
+void PacketDecoder::refuseSoftCandidate()
+{
+    ++m_refusedSoftCandidates;
+    if (m_refusedSoftCandidates % refusedCandidatesPerLogLine == 0)
+        qDebug("Soft-decision receiver: %lld candidates refused by the forward error correction",
+               static_cast<long long>(m_refusedSoftCandidates));
+    emit softCandidatesRefused(m_refusedSoftCandidates);
 }
 
 void PacketDecoder::manualPacketInput(const QString &source, const QString &packetUpperHexString)
@@ -219,7 +276,8 @@ void PacketDecoder::appendToPacketsFile(const QDateTime &timestamp, const QStrin
     file.write(line.toUtf8());
 }
 
-void PacketDecoder::takeSyncFrame(const QByteArray &frame, const QString &source, int rssi)
+void PacketDecoder::takeSyncFrame(const QByteArray &frame, const QByteArray &codes,
+                                  const QString &source, int rssi)
 {
     const int bitErrors = syncPrefixBitErrors(frame);
     if (bitErrors > maxSyncBitErrors) {
@@ -228,7 +286,7 @@ void PacketDecoder::takeSyncFrame(const QByteArray &frame, const QString &source
         resetToSync();
         return;
     }
-    const SyncFrame sync = parseSyncFrame(frame);
+    const SyncFrame sync = parseSyncFrame(codes);
     if (sync.mode == TransmissionMode::receive) {
         emit sendCommands(sendCommandsStartDelayMs, sendCommandsIntervalMs,
                           sendCommandsStopAfterMs);

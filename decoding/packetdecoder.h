@@ -2,6 +2,7 @@
 
 #include "readabletext.h"
 #include "satellitechanger.h"
+#include "softsymbols.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -64,6 +65,14 @@ public slots:
                                  const QString &packetUpperHexString);
     void decodablePacketReceivedWithRssi(const QDateTime &timestamp, const QString &source,
                                          const QString &packetUpperHexString, int rssi);
+    // A frame from the soft-decision receiver: its hard bytes as hexadecimal text and a soft
+    // symbol per bit. A 70-byte frame is a sync frame (found by its whole prefix) and is taken in
+    // as above, its codes read from the soft symbols. Any other frame is a candidate started by a
+    // sync word that may have had wrong bits: it is decoded with its soft symbols under the mode
+    // in force and only a frame the code confirms goes on (packets file, row, upload) exactly as
+    // from the standard receiver; the others are only counted (softCandidatesRefused).
+    void softFrameReceived(const QDateTime &timestamp, const QString &source,
+                           const QString &packetUpperHexString, const SoftSymbols &soft);
     void changePrefix(const QString &prefix);
     void changeSatellite(SatelliteChanger::Satellites satellite);
 
@@ -88,6 +97,8 @@ signals:
     void startSyncTimeoutTimer(int msec);
     void stopSyncTimeoutTimer();
     void timeOutSpectrumReception();
+    // The soft-decision candidates refused so far (no code, wrong length, or refused by the code).
+    void softCandidatesRefused(qint64 total);
 
 private:
     struct Row;
@@ -101,7 +112,11 @@ private:
                             const char *entry);
     void appendToPacketsFile(const QDateTime &timestamp, const QString &source,
                              const QString &hex) const;
-    void takeSyncFrame(const QByteArray &frame, const QString &source, int rssi);
+    // codes: the frame whose rate and mode codes are read (the soft receiver's, with each code
+    // byte decided by its soft symbols); the frame itself is what the row shows.
+    void takeSyncFrame(const QByteArray &frame, const QByteArray &codes, const QString &source,
+                       int rssi);
+    void refuseSoftCandidate();
     void takeCodedFrame(const QDateTime &timestamp, const QString &source, const QByteArray &frame,
                         int rssi);
     void decodeCodedFrame(const QDateTime &timestamp, const QString &source, int mode,
@@ -135,5 +150,6 @@ private:
     bool m_followsSignalTime = false;
     qint64 m_signalTimeMs = 0;
     qint64 m_syncDeadlineMs = -1; // on the signal's time; -1: no time-out running
+    qint64 m_refusedSoftCandidates = 0;
     std::unique_ptr<FileDownload> fileDownload; // the file being downloaded; null before the first
 };

@@ -21,9 +21,12 @@ GNDConnection::GNDConnection(QObject *parent) : QObject(parent), socket(new QTcp
     connect(socket, &QTcpSocket::errorOccurred, this, &GNDConnection::error);
     connect(socket, &QTcpSocket::stateChanged, this, &GNDConnection::socketStateChanged);
 
-    m_reconnectTimer.setSingleShot(true);
-    m_reconnectTimer.setInterval(reconnectIntervalMs);
-    connect(&m_reconnectTimer, &QTimer::timeout, this, &GNDConnection::reconnect);
+    connect(&m_reconnectWait, &RetryTimer::due, this, &GNDConnection::reconnect);
+    connect(&m_reconnectWait, &RetryTimer::waitingChanged, this,
+            &GNDConnection::reconnectScheduleChanged);
+    m_connectTimer.setSingleShot(true);
+    m_connectTimer.setInterval(defaultConnectTimeoutMs);
+    connect(&m_connectTimer, &QTimer::timeout, this, &GNDConnection::connectTimedOut);
 }
 
 GNDConnection::~GNDConnection()
@@ -36,6 +39,12 @@ GNDConnection::~GNDConnection()
 bool GNDConnection::isConnected() const
 {
     return socket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool GNDConnection::isConnecting() const
+{
+    return socket->state() == QAbstractSocket::HostLookupState ||
+           socket->state() == QAbstractSocket::ConnectingState;
 }
 
 QStringList GNDConnection::commands() const
@@ -53,8 +62,20 @@ void GNDConnection::setReconnectAutomatically(bool on)
         return;
     m_reconnectAutomatically = on;
     if (!on)
-        m_reconnectTimer.stop();
+        m_reconnectWait.reset();
+    else if (m_userWantsConnection && socket->state() == QAbstractSocket::UnconnectedState)
+        scheduleReconnect(); // the connection asked for failed before
     emit reconnectAutomaticallyChanged();
+}
+
+void GNDConnection::setReconnectDelays(int firstMs, int limitMs)
+{
+    m_reconnectWait.setWaits(firstMs, limitMs);
+}
+
+void GNDConnection::setConnectTimeoutMs(int timeoutMs)
+{
+    m_connectTimer.setInterval(timeoutMs);
 }
 
 QAbstractSocket::SocketState GNDConnection::socketState() const
@@ -70,12 +91,13 @@ QString GNDConnection::errorString() const
 void GNDConnection::connectToServer(const QString &ipAddress, ushort port)
 {
     qInfo("Connecting to the server");
-    m_wasConnected = false; // a connection replaced here is not a lost one
-    m_reconnectTimer.stop();
+    // A connection replaced here is not a lost one.
+    m_userWantsConnection = false;
+    m_reconnectWait.reset();
     if (socket->state() != QAbstractSocket::UnconnectedState)
         socket->abort();
     m_userWantsConnection = true;
-    m_reconnectAttempts = 0;
+    m_loggedFailure.clear();
     if (ipAddress != m_serverAddress || port != m_serverPort) {
         m_serverAddress = ipAddress;
         m_serverPort = port;
@@ -87,15 +109,22 @@ void GNDConnection::connectToServer(const QString &ipAddress, ushort port)
 void GNDConnection::disconnectFromServer()
 {
     m_userWantsConnection = false;
-    m_reconnectTimer.stop();
+    if (m_reconnectWait.isWaiting())
+        qInfo("Stopped reconnecting to the server");
+    m_reconnectWait.reset();
+    if (isConnecting()) {
+        qInfo("Cancelled the connection to the server");
+        socket->abort();
+        return;
+    }
     socket->disconnectFromHost();
 }
 
 void GNDConnection::connectedToServer()
 {
     qInfo("Successfully connected to the server");
-    m_wasConnected = true;
-    m_reconnectAttempts = 0;
+    m_reconnectWait.reset();
+    m_loggedFailure.clear();
     // A fragment left from the last connection would spoil the first line of this one.
     receiveBuffer.clear();
     setDatarate(datarate);
@@ -114,23 +143,67 @@ void GNDConnection::bytesWritten(qint64 bytes)
 
 void GNDConnection::error(QAbstractSocket::SocketError socketError)
 {
-    qWarning().nospace() << "Connection error: " << socketError << " ("
-                         << qUtf8Printable(socket->errorString()) << ")";
+    // The socket's text leaves out which host it did not find.
+    const QString reason = socketError == QAbstractSocket::HostNotFoundError
+                               ? QStringLiteral("Host %1 not found").arg(m_serverAddress)
+                               : socket->errorString();
+    QString logged;
+    QDebug(&logged).nospace() << "Connection error: " << socketError << " ("
+                              << qUtf8Printable(reason) << ")";
+    noteFailure(logged, reason);
+}
+
+void GNDConnection::connectTimedOut()
+{
+    const QString reason = QStringLiteral("No answer from the server within %1 s")
+                               .arg(m_connectTimer.interval() / 1000.0);
+    noteFailure(QStringLiteral("Connection error: ") + reason, reason);
+    socket->abort();
+}
+
+void GNDConnection::noteFailure(const QString &logged, const QString &reason)
+{
+    m_lastError = reason;
+    m_lastErrorTime = QDateTime::currentDateTimeUtc();
+    emit lastErrorChanged();
+    if (reason == m_loggedFailure)
+        return;
+    m_loggedFailure = reason;
+    qWarning().noquote() << logged;
 }
 
 void GNDConnection::socketStateChanged(QAbstractSocket::SocketState state)
 {
     emit isConnectedChanged();
-    if (state == QAbstractSocket::UnconnectedState && m_reconnectAutomatically &&
-        m_userWantsConnection && m_wasConnected)
-        m_reconnectTimer.start();
+    const bool attempting =
+        state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState;
+    if (!attempting)
+        m_connectTimer.stop();
+    else if (!m_connectTimer.isActive())
+        m_connectTimer.start();
+    // After the socket's own report of the end (disconnected), which the log then shows first.
+    if (state == QAbstractSocket::UnconnectedState)
+        QMetaObject::invokeMethod(this, &GNDConnection::scheduleReconnect, Qt::QueuedConnection);
+}
+
+void GNDConnection::scheduleReconnect()
+{
+    if (!m_reconnectAutomatically || !m_userWantsConnection ||
+        socket->state() != QAbstractSocket::UnconnectedState || m_reconnectWait.isWaiting())
+        return;
+    const bool firstOfOutage = m_reconnectWait.currentWaitMs() == 0;
+    m_reconnectWait.startAfterFailure();
+    if (firstOfOutage)
+        qInfo("Reconnecting to the server %s:%d automatically until it answers: first in %g s, "
+              "then at most every %g s",
+              qUtf8Printable(m_serverAddress), m_serverPort,
+              m_reconnectWait.currentWaitMs() / 1000.0, m_reconnectWait.waitLimitMs() / 1000.0);
 }
 
 void GNDConnection::reconnect()
 {
-    ++m_reconnectAttempts;
-    qInfo("Reconnecting to the server %s:%d (attempt %d)", qUtf8Printable(m_serverAddress),
-          m_serverPort, m_reconnectAttempts);
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        return;
     socket->connectToHost(m_serverAddress, static_cast<quint16>(m_serverPort), QIODevice::ReadWrite,
                           QAbstractSocket::AnyIPProtocol);
 }

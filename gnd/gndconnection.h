@@ -1,5 +1,6 @@
 #pragma once
 
+#include "retrytimer.h"
 #include "satellitechanger.h"
 #include "serverlinebuffer.h"
 #include "transmissionmode.h"
@@ -24,8 +25,13 @@ class QTcpSocket;
 //
 // The link also takes uplink commands from the user interface. The uplink of this build is
 // switched off: a command is checked and described, then refused with a warning, and nothing is
-// ever sent. A lost connection stays down unless reconnectAutomatically is on; then it is tried
-// again every reconnectIntervalMs until it succeeds or the user disconnects.
+// ever sent.
+//
+// Every failure (refused, unknown host, no answer within connectTimeoutMs, lost) is kept in words
+// as lastError. A lost or failed connection stays down unless reconnectAutomatically is on; then
+// it is tried again after firstReconnectDelayMs, each further wait twice the last up to
+// reconnectDelayLimitMs, until it succeeds or the user disconnects. The log says when the state
+// changes (connected, lost, reconnecting, a new kind of failure), not at every attempt.
 class GNDConnection : public QObject
 {
     Q_OBJECT
@@ -36,9 +42,20 @@ class GNDConnection : public QObject
     // The server last asked for with connectToServer.
     Q_PROPERTY(QString serverAddress READ serverAddress NOTIFY serverChanged)
     Q_PROPERTY(int serverPort READ serverPort NOTIFY serverChanged)
+    // An attempt to connect is under way (the user's or an automatic one).
+    Q_PROPERTY(bool isConnecting READ isConnecting NOTIFY isConnectedChanged)
+    // The last failure in words, and when it came (UTC); empty and invalid before the first.
+    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(QDateTime lastErrorTime READ lastErrorTime NOTIFY lastErrorChanged)
+    // Waiting for the next automatic attempt, which starts then (UTC; invalid while none waits).
+    Q_PROPERTY(bool isWaitingToReconnect READ isWaitingToReconnect NOTIFY reconnectScheduleChanged)
+    Q_PROPERTY(
+        QDateTime nextReconnectAttempt READ nextReconnectAttempt NOTIFY reconnectScheduleChanged)
 
 public:
-    static constexpr int reconnectIntervalMs = 5000;
+    static constexpr int firstReconnectDelayMs = 5000;
+    static constexpr int reconnectDelayLimitMs = 60000;
+    static constexpr int defaultConnectTimeoutMs = 15000;
 
     explicit GNDConnection(QObject *parent = nullptr);
     ~GNDConnection() override;
@@ -53,6 +70,19 @@ public:
     QAbstractSocket::SocketState socketState() const;
     // The socket's description of its last error.
     QString errorString() const;
+    bool isConnecting() const;
+    QString lastError() const { return m_lastError; }
+    QDateTime lastErrorTime() const { return m_lastErrorTime; }
+    bool isWaitingToReconnect() const { return m_reconnectWait.isWaiting(); }
+    QDateTime nextReconnectAttempt() const { return m_reconnectWait.dueAt(); }
+    // The length of the running wait for the next attempt; 0 while none waits.
+    int reconnectDelayMs() const
+    {
+        return isWaitingToReconnect() ? m_reconnectWait.currentWaitMs() : 0;
+    }
+    // For tests and the headless tool: other waits than the defaults above.
+    void setReconnectDelays(int firstMs, int limitMs);
+    void setConnectTimeoutMs(int timeoutMs);
 
     Q_INVOKABLE void connectToServer(const QString &ipAddress, ushort port);
     Q_INVOKABLE void disconnectFromServer();
@@ -89,12 +119,18 @@ signals:
     void uplinkCommandRefused(const QString &description, const QByteArray &payload);
     void reconnectAutomaticallyChanged();
     void serverChanged();
+    void lastErrorChanged();
+    void reconnectScheduleChanged();
 
 private:
     void handleLine(const QString &line);
     void fallBackToSyncFrames();
     void socketStateChanged(QAbstractSocket::SocketState state);
+    void scheduleReconnect();
     void reconnect();
+    void connectTimedOut();
+    // Keeps the failure, and logs it unless it repeats the one logged last.
+    void noteFailure(const QString &logged, const QString &reason);
 
     QTcpSocket *socket; // a child
     UplinkCommandQueue commandQueue;
@@ -107,7 +143,9 @@ private:
     int m_serverPort = 0;
     bool m_reconnectAutomatically = false;
     bool m_userWantsConnection = false; // between connectToServer and disconnectFromServer
-    bool m_wasConnected = false;        // the connection was made since connectToServer
-    int m_reconnectAttempts = 0;
-    QTimer m_reconnectTimer;
+    QString m_lastError;
+    QDateTime m_lastErrorTime;
+    QString m_loggedFailure; // since the last connection made or asked for
+    RetryTimer m_reconnectWait{firstReconnectDelayMs, reconnectDelayLimitMs, this};
+    QTimer m_connectTimer;
 };

@@ -14,6 +14,8 @@ ScrollView {
     readonly property bool soundcardDemodulating: soundcardGroup.demodulating
     readonly property bool sdrDemodulating: sdrGroup.demodulating
     readonly property bool tracking: trackingGroup.tracking
+    // The receiver of both the sound card and the SDR: 0 "Standard", 1 "Soft decision".
+    property int receiverChoice: 0
     // The "Show waterfall" box that the main window's bottom-section menu entries act on.
     property var bottomSectionSwitch: soundcardGroup.showWaterfallBox
 
@@ -37,6 +39,7 @@ ScrollView {
         radioGroup.save()
         rotatorGroup.save()
         groundStationGroup.save()
+        settingsHolder.rcvd = receiverChoice === 1 ? "soft" : "standard"
         settingsHolder.mnpae = packetsAtBottom.checked
         settingsHolder.mssoe = saveSettingsOnExit
         settingsHolder.msatidx = satelliteCombo.currentIndex
@@ -81,6 +84,22 @@ ScrollView {
             // Applied even when the combo already shows it: the saved satellite must take effect.
             selectSatellite(index)
         }
+        // Any text but "soft" is the standard receiver.
+        function onLoadReceiverSettings(decision) {
+            settingsPage.receiverChoice = decision === "soft" ? 1 : 0
+        }
+    }
+
+    // Both receive paths take the choice; each applies it from its next start.
+    Binding {
+        target: sdrThread
+        property: "receiver"
+        value: settingsPage.receiverChoice
+    }
+    Binding {
+        target: soundCardDemodulator
+        property: "receiver"
+        value: settingsPage.receiverChoice
     }
 
     Connections {

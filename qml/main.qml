@@ -55,12 +55,25 @@ ApplicationWindow {
     width: Screen.desktopAvailableWidth <= 1366 ? 800 : 1200
     height: Screen.desktopAvailableHeight <= 900 ? 600 : 900
 
+    // Saves the settings page; when the store fails, says why in a message box, which asks whether
+    // to quit anyway when the save was made for quitting. Whether the settings were saved.
+    function saveSettings(quitting) {
+        if (settingsPage.saveSettings())
+            return true
+        saveFailedDialog.quitting = quitting
+        saveFailedDialog.text = settingsHandler.saveError
+                + (quitting ? "\n\nQuit without saving them?" : "")
+        saveFailedDialog.open()
+        return false
+    }
+
     onClosing: function (close) {
         if (uploader.isCurrentlyLoggingIn || uploader.isCurrentlyUploading)
             uploader.logout()
         switch (settingsPage.saveSettingsOnExit) {
         case 0:
-            settingsPage.saveSettings()
+            if (!mainWindow.saveSettings(true))
+                close.accepted = false
             break
         case 1:
             break
@@ -118,7 +131,7 @@ ApplicationWindow {
                     text: "Save settings (Ctrl+S)"
                     action: Action {
                         shortcut: "Ctrl+S"
-                        onTriggered: settingsPage.saveSettings()
+                        onTriggered: mainWindow.saveSettings(false)
                     }
                 }
                 MenuItem {
@@ -325,10 +338,24 @@ ApplicationWindow {
         icon: Dialogs.StandardIcon.Warning
         standardButtons: Dialogs.StandardButton.Yes | Dialogs.StandardButton.No | Dialogs.StandardButton.Cancel
         onYes: {
-            settingsPage.saveSettings()
-            Qt.quit()
+            if (mainWindow.saveSettings(true))
+                Qt.quit()
         }
         onNo: Qt.quit()
+    }
+
+    Dialogs.MessageDialog {
+        id: saveFailedDialog
+        objectName: "saveFailedDialog"
+
+        // Asked while quitting: Yes quits without the settings saved, No stays.
+        property bool quitting: false
+
+        title: "Settings not saved"
+        icon: Dialogs.StandardIcon.Critical
+        standardButtons: quitting ? Dialogs.StandardButton.Yes | Dialogs.StandardButton.No
+                                  : Dialogs.StandardButton.Ok
+        onYes: Qt.quit()
     }
 
     Dialogs.MessageDialog {

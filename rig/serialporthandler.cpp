@@ -5,7 +5,6 @@
 #include <QMetaEnum>
 
 #include <algorithm>
-#include <cstring>
 
 QString commandLogText(const QByteArray &command)
 {
@@ -74,8 +73,7 @@ void SerialPortHandler::sendStep()
 void SerialPortHandler::changePortSettings(QString portName, SerialPortSettings settings)
 {
     const QStringList available = DeviceDiscovery::systemSources().serialPorts();
-    readBuffer.clear();
-    m_droppingLine = false;
+    m_lines.clear();
     if (port.isOpen())
         port.close();
     if (!available.contains(portName) && !DeviceDiscovery::isCharacterDevicePath(portName)) {
@@ -117,30 +115,9 @@ void SerialPortHandler::closePort()
 
 void SerialPortHandler::handleReadyRead()
 {
-    readBuffer += port.readAll();
-    int start = 0;
-    for (int end = readBuffer.indexOf('\n'); end >= 0; end = readBuffer.indexOf('\n', start)) {
-        const int length = end + 1 - start;
-        const char *line = readBuffer.constData() + start;
-        start = end + 1;
-        if (m_droppingLine) {
-            m_droppingLine = false; // the end of a line already reported as too long
-        } else if (length > readBufferCap) {
-            qWarning("Dropped a line of %d bytes from the serial port %s: longer than %d bytes",
-                     length, qUtf8Printable(port.portName()), readBufferCap);
-        } else {
-            emit dataRead(QString::fromLatin1(line, static_cast<int>(qstrnlen(line, length))));
-        }
-    }
-    readBuffer.remove(0, start);
-    if (readBuffer.size() > readBufferCap) {
-        if (!m_droppingLine)
-            qWarning("Dropped %d bytes without a line end from the serial port %s; the rest of the "
-                     "line is dropped too",
-                     readBuffer.size(), qUtf8Printable(port.portName()));
-        m_droppingLine = true;
-        readBuffer.clear();
-    }
+    const QStringList lines = m_lines.append(port.readAll(), port.portName());
+    for (const QString &line : lines)
+        emit dataRead(line);
 }
 
 void SerialPortHandler::portError(QSerialPort::SerialPortError error)

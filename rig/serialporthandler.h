@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicehandler.h"
+#include "seriallinesplitter.h"
 
 #include <QList>
 #include <QTimer>
@@ -15,7 +16,7 @@ class SerialPortHandler : public DeviceHandler
 {
     Q_OBJECT
 public:
-    static constexpr int readBufferCap = 64 * 1024;
+    static constexpr int readBufferCap = SerialLineSplitter::maxLineBytes;
 
     // Writes one command every periodMs; reads lines with splitLines.
     SerialPortHandler(int periodMs, bool splitLines, QObject *parent = nullptr);
@@ -36,15 +37,13 @@ private:
     void portError(QSerialPort::SerialPortError error);
 
     QSerialPort port;
-    QByteArray readBuffer;
+    SerialLineSplitter m_lines;
     QTimer sendTimer;
     int intervalMs;
     QList<QByteArray> commandQueue;
     bool readReplies;
     // Errors raised while a step or an open reports them itself are not reported twice.
     bool m_reportingItself = false;
-    // The rest of an over-long line is dropped up to its line end.
-    bool m_droppingLine = false;
 };
 
 // A command as the log shows it: text as it is (line ends escaped), other bytes in hexadecimal.

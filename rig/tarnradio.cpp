@@ -81,18 +81,26 @@ void TARNRadio::newPacketLengthSlot(uint newPacketLengthBytes)
     sendLine('l', packetLengthBytes, 6);
 }
 
+bool TARNRadio::packetOfLine(const QString &line, QString *packetHex, int *rssi)
+{
+    if (line.size() < shortestPacketLine)
+        return false;
+    *rssi = line.mid(line.size() - 6, 4).trimmed().toInt(); // 0 when unreadable
+    *packetHex = line.left(line.size() - 7);
+    return true;
+}
+
 void TARNRadio::dataFromSerialPortSlot(QString data)
 {
-    if (data.size() < shortestPacketLine) {
+    QString packetHex;
+    int rssi = 0;
+    if (!packetOfLine(data, &packetHex, &rssi)) {
         qInfo("TARNRADIO command reply: %s", qUtf8Printable(data));
         return;
     }
-    const QString rssiField = data.mid(data.size() - 6, 4);
     qInfo("Data from serial port in TARNRADIO, length: %d dBm: %s", data.size(),
-          qUtf8Printable(rssiField));
+          qUtf8Printable(data.mid(data.size() - 6, 4)));
     qInfo("Data received from TARNRADIO: %s", qUtf8Printable(data));
-    const QDateTime timestamp = QDateTime::currentDateTimeUtc();
     const QString source = QStringLiteral("TARNRADIO %1 BPS").arg(dataRateBps);
-    const int rssi = rssiField.trimmed().toInt(); // 0 when unreadable
-    emit dataReady(timestamp, source, data.left(data.size() - 7), rssi);
+    emit dataReady(QDateTime::currentDateTimeUtc(), source, packetHex, rssi);
 }

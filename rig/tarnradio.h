@@ -28,6 +28,10 @@ public:
 
     Q_INVOKABLE void set5VOut(bool value);
 
+    // The packet of a received line: its hexadecimal text and its RSSI (0 when unreadable);
+    // false for a reply (a line shorter than shortestPacketLine).
+    static bool packetOfLine(const QString &line, QString *packetHex, int *rssi);
+
 public slots:
     void setFrequency(int hz) override;
     void configurePort(int baudRate) override;

@@ -47,6 +47,7 @@ class SettingsHolder : public QObject
     Q_PROPERTY(QString uu MEMBER uu)
     Q_PROPERTY(int uauf MEMBER uauf)
     Q_PROPERTY(bool gsra MEMBER gsra)
+    Q_PROPERTY(QString rcvd MEMBER rcvd)
 public:
     using QObject::QObject;
 
@@ -98,4 +99,6 @@ public:
     int uauf = 0;
     // Ground station
     bool gsra = false;
+    // Receiver
+    QString rcvd; // "standard" or "soft" (receiverkind.h), for both receive paths
 };

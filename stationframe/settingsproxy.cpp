@@ -4,6 +4,7 @@
 #include "settingsholder.h"
 #include "settingsstore.h"
 
+#include <QFileInfo>
 #include <QMetaProperty>
 #include <QVariant>
 
@@ -89,6 +90,9 @@ const QList<SettingsProxy::Group> &SettingsProxy::groups()
         {QStringLiteral("GroundStation"),
          {{"gsra", "reconnectAutomatically", false}},
          &SettingsProxy::announceGroundStation},
+        {QStringLiteral("Receiver"),
+         {{"rcvd", "decision", QStringLiteral("standard")}},
+         &SettingsProxy::announceReceiver},
     };
     return layout;
 }
@@ -126,7 +130,8 @@ bool SettingsProxy::loadSettings(bool emits)
 
 bool SettingsProxy::saveSettings()
 {
-    // A store object of its own for each save: a QSettings keeps the first error it met for good.
+    // A store object of its own for each save: a QSettings keeps the first error it met for good,
+    // so a store that can be written again would still report the failure of an earlier save.
     const std::unique_ptr<QSettings> store = openSettingsStore(m_storeFile);
     for (const Group &group : groups()) {
         store->beginGroup(group.name);
@@ -137,11 +142,37 @@ bool SettingsProxy::saveSettings()
     }
     store->sync();
     if (store->status() != QSettings::NoError) {
-        qWarning("Could not write the settings to %s", qUtf8Printable(store->fileName()));
+        setSaveError(QStringLiteral("Could not write the settings to %1: %2")
+                         .arg(store->fileName(), storeProblem(*store)));
+        qWarning("%s", qUtf8Printable(m_saveError));
         return false;
     }
+    setSaveError(QString());
     qInfo("Successfully saved every setting");
     return true;
+}
+
+QString SettingsProxy::storeProblem(const QSettings &store)
+{
+    if (store.status() == QSettings::FormatError)
+        return QStringLiteral("the file is not in a form that can be read");
+    const QFileInfo file(store.fileName());
+    if (file.isDir())
+        return QStringLiteral("a folder stands where the file belongs");
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("the file is read-only");
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        return QStringLiteral("its folder %1 cannot be written").arg(folder.filePath());
+    return QStringLiteral("the file could not be written");
+}
+
+void SettingsProxy::setSaveError(const QString &error)
+{
+    if (error == m_saveError)
+        return;
+    m_saveError = error;
+    emit saveErrorChanged();
 }
 
 void SettingsProxy::announceWaterfall()
@@ -191,4 +222,9 @@ void SettingsProxy::announceUpload()
 void SettingsProxy::announceGroundStation()
 {
     emit loadGroundStationSettings(m_holder->gsra);
+}
+
+void SettingsProxy::announceReceiver()
+{
+    emit loadReceiverSettings(m_holder->rcvd);
 }

@@ -50,7 +50,8 @@ QString manualCatalogueSource(const QString &dir, const QByteArray &catalogue)
     return QStringLiteral("manual file");
 }
 
-CatalogueMatch findElementLines(const QByteArray &catalogue, long satID, ElementLines *lines)
+CatalogueMatch findElementLines(const QByteArray &catalogue, long satID, ElementLines *lines,
+                                QString *reason)
 {
     QList<QByteArray> rows = catalogue.split('\n');
     for (QByteArray &row : rows) {
@@ -65,9 +66,16 @@ CatalogueMatch findElementLines(const QByteArray &catalogue, long satID, Element
         if (i + 1 < rows.size() && isLineOf(rows[i + 1], '2', satID)) {
             lines->first = elementLine(rows[i]);
             lines->second = elementLine(rows[i + 1]);
-            return OrbitPredictor::checkElementLines(lines->first, lines->second)
-                       ? CatalogueMatch::Found
-                       : CatalogueMatch::Invalid;
+            if (!OrbitPredictor::checkElementLines(lines->first, lines->second))
+                return CatalogueMatch::Invalid;
+            const std::string problem = elementSetOrbitProblem(
+                parseElementLines(lines->first.toStdString(), lines->second.toStdString()));
+            if (problem.empty())
+                return CatalogueMatch::Found;
+            qWarning("The element set of %ld is no orbit: %s", satID, problem.c_str());
+            if (reason)
+                *reason = QString::fromStdString(problem);
+            return CatalogueMatch::NoOrbit;
         }
         i++; // the line after a lone first line is not looked at again
     }

@@ -30,10 +30,12 @@ struct ElementLines
 enum class CatalogueMatch {
     Found,   // the lines pass the validity test
     Missing, // no pair for the number, or an HTML page (a line beginning "<!") came first
-    Invalid  // the first pair found fails the validity test
+    Invalid, // the first pair found fails the validity test
+    NoOrbit  // the first pair found passes it, but its elements cannot be an orbit
 };
 
 // The element lines of catalogue number satID in a catalogue of two- or three-line sets: a line
 // "1 ..." whose columns 2-6 read as satID, followed by a line "2 ..." whose columns 2-6 do too;
-// at most 69 characters of each.
-CatalogueMatch findElementLines(const QByteArray &catalogue, long satID, ElementLines *lines);
+// at most 69 characters of each. For NoOrbit, *reason (when given) says why (elementset.h).
+CatalogueMatch findElementLines(const QByteArray &catalogue, long satID, ElementLines *lines,
+                                QString *reason = nullptr);

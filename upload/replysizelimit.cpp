@@ -23,9 +23,14 @@ void limitReplySize(QNetworkReply *reply, qint64 limitBytes)
                      });
 }
 
+bool replyOverSizeLimit(const QNetworkReply *reply)
+{
+    return reply->property(overLimitProperty).toBool();
+}
+
 QString replyErrorText(const QNetworkReply *reply)
 {
-    if (reply->property(overLimitProperty).toBool())
+    if (replyOverSizeLimit(reply))
         return QStringLiteral("The server's reply is longer than %1 bytes")
             .arg(reply->property(limitProperty).toLongLong());
     return reply->errorString();

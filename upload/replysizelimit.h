@@ -9,6 +9,9 @@ class QNetworkReply;
 // client keep an endless body in memory.
 void limitReplySize(QNetworkReply *reply, qint64 limitBytes);
 
+// Whether limitReplySize aborted reply.
+bool replyOverSizeLimit(const QNetworkReply *reply);
+
 // Why a reply failed: the network layer's description, or the size limit for a reply aborted by
 // it.
 QString replyErrorText(const QNetworkReply *reply);

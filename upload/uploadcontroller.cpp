@@ -36,6 +36,8 @@ UploadController::UploadController(QUrl apiBase, QString pendingDir, QString que
     connect(this, &UploadController::stopTimersInWorker, worker, &UploadWorker::stopTimers,
             Qt::BlockingQueuedConnection);
     connect(this, &UploadController::logoutInWorker, worker, &UploadWorker::logout);
+    connect(this, &UploadController::automaticUploadThresholdInWorker, worker,
+            &UploadWorker::setAutomaticUploadThreshold);
 
     connect(worker, &UploadWorker::isCurrentlyUploadingChanged, this,
             &UploadController::isCurrentlyUploadingChangedInWorker);
@@ -52,6 +54,11 @@ UploadController::UploadController(QUrl apiBase, QString pendingDir, QString que
             &UploadController::invalidLoginCredentialsInWorker);
     connect(worker, &UploadWorker::serverDown, this, &UploadController::serverDownInWorker);
     connect(worker, &UploadWorker::timedOut, this, &UploadController::timedOutInWorker);
+    connect(worker, &UploadWorker::lastErrorChanged, this,
+            &UploadController::lastErrorChangedInWorker);
+    connect(worker, &UploadWorker::loginFailed, this, &UploadController::loginFailed);
+    connect(worker, &UploadWorker::automaticUploadWaitChanged, this,
+            &UploadController::automaticUploadWaitChangedInWorker);
 
     uploadThread.start(QThread::InheritPriority);
 }
@@ -80,6 +87,15 @@ void UploadController::login(const QString &username, const QString &password)
 void UploadController::logout()
 {
     emit logoutInWorker();
+}
+
+void UploadController::setAutomaticUploadThreshold(int packets)
+{
+    if (packets == m_automaticUploadThreshold)
+        return;
+    m_automaticUploadThreshold = packets;
+    emit automaticUploadThresholdInWorker(packets);
+    emit automaticUploadThresholdChanged();
 }
 
 void UploadController::newPacket(const QString &packetQString,
@@ -131,4 +147,18 @@ void UploadController::serverDownInWorker()
 void UploadController::timedOutInWorker()
 {
     emit timedOut();
+}
+
+void UploadController::lastErrorChangedInWorker(const QString &reason, const QDateTime &time)
+{
+    m_lastError = reason;
+    m_lastErrorTime = time;
+    emit lastErrorChanged();
+}
+
+void UploadController::automaticUploadWaitChangedInWorker(const QDateTime &until, int waitMs)
+{
+    m_nextAutomaticUpload = until;
+    m_automaticUploadWaitMs = waitMs;
+    emit automaticUploadWaitChanged();
 }

@@ -3,6 +3,7 @@
 #include "satellitechanger.h"
 #include "uploadnetworksettings.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -21,6 +22,17 @@ class UploadController : public QObject
     Q_PROPERTY(bool isCurrentlyLoggingIn READ loggingIn NOTIFY isCurrentlyLoggingInChanged)
     Q_PROPERTY(int remaining READ remainingPackets NOTIFY remainingChanged)
     Q_PROPERTY(int errorsInARow READ recentErrors NOTIFY errorsInARowChanged)
+    // The last failure in words and when it came (UTC); empty and invalid before the first.
+    Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(QDateTime lastErrorTime READ lastErrorTime NOTIFY lastErrorChanged)
+    // Automatic uploads start once this many packets wait; 0 (the start) never.
+    Q_PROPERTY(int automaticUploadThreshold READ automaticUploadThreshold WRITE
+                   setAutomaticUploadThreshold NOTIFY automaticUploadThresholdChanged)
+    // After a failure, automatic uploads wait until then (UTC; invalid while they do not wait).
+    Q_PROPERTY(
+        bool isAutomaticUploadWaiting READ automaticUploadWaiting NOTIFY automaticUploadWaitChanged)
+    Q_PROPERTY(
+        QDateTime nextAutomaticUpload READ nextAutomaticUpload NOTIFY automaticUploadWaitChanged)
 public:
     // apiBase: the REST API's base, ending in "/api/"; pendingDir ends in "/" or is empty. The
     // queue file is pendingDir + a tag of this run + "_" + queueFileName.
@@ -36,8 +48,17 @@ public:
     bool loggingIn() const { return isCurrentlyLoggingIn; }
     int remainingPackets() const { return remaining; }
     int recentErrors() const { return errorsInARow; }
+    QString lastError() const { return m_lastError; }
+    QDateTime lastErrorTime() const { return m_lastErrorTime; }
+    int automaticUploadThreshold() const { return m_automaticUploadThreshold; }
+    void setAutomaticUploadThreshold(int packets);
+    bool automaticUploadWaiting() const { return m_automaticUploadWaitMs > 0; }
+    QDateTime nextAutomaticUpload() const { return m_nextAutomaticUpload; }
+    // The length of the running wait; 0 while none runs.
+    int automaticUploadWaitMs() const { return m_automaticUploadWaitMs; }
 
-    // Nothing happens while a bulk request is outstanding or when not logged in.
+    // Nothing happens while a bulk request is outstanding or when not logged in. It does not
+    // wait for the pause of automatic uploads after a failure.
     Q_INVOKABLE void upload();
     // Nothing happens for an empty user name.
     Q_INVOKABLE void login(const QString &username, const QString &password);
@@ -55,6 +76,8 @@ public slots:
     void invalidLoginCredentialsInWorker();
     void serverDownInWorker();
     void timedOutInWorker();
+    void lastErrorChangedInWorker(const QString &reason, const QDateTime &time);
+    void automaticUploadWaitChangedInWorker(const QDateTime &until, int waitMs);
 
 signals:
     void isLoggedInChanged();
@@ -66,12 +89,18 @@ signals:
     void invalidLoginCredentials();
     void serverDown();
     void timedOut();
+    void lastErrorChanged();
+    // A login failed for a reason none of the signals above names; reason in words.
+    void loginFailed(const QString &reason);
+    void automaticUploadThresholdChanged();
+    void automaticUploadWaitChanged();
 
     void newPacketForWorker(const QString &packet, SatelliteChanger::Satellites satellite);
     void loginInWorker(const QString &username, const QString &password);
     void uploadInWorker();
     void stopTimersInWorker();
     void logoutInWorker();
+    void automaticUploadThresholdInWorker(int packets);
 
 private:
     bool isLoggedIn = false;
@@ -79,6 +108,11 @@ private:
     bool isCurrentlyLoggingIn = false;
     int remaining = 0;
     int errorsInARow = 0;
+    QString m_lastError;
+    QDateTime m_lastErrorTime;
+    int m_automaticUploadThreshold = 0;
+    QDateTime m_nextAutomaticUpload;
+    int m_automaticUploadWaitMs = 0;
     QThread uploadThread;
     UploadWorker *worker; // destroyed by the upload thread as it ends
 };

@@ -14,6 +14,11 @@ struct UploadNetworkSettings
     int replyTimeoutMs = 7000; // a login or bulk request still unanswered then is aborted
     int settleDelayMs = 200;   // from a handled reply to the state it leads to
     qint64 replySizeLimitBytes = 1 << 20; // a longer reply body is aborted as a failure
+    // After a bulk request that failed or took no packet, automatic uploads wait this long,
+    // twice as long after each further one, at most the limit; a bulk reply that took packets
+    // ends the wait.
+    int automaticUploadFirstWaitMs = 30 * 1000;
+    int automaticUploadWaitLimitMs = 10 * 60 * 1000;
 };
 
 // The certificates of the PEM files at paths. Empty, with the reason in *error, as soon as a file

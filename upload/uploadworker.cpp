@@ -1,13 +1,12 @@
 #include "uploadworker.h"
 
 #include "queuefilemerge.h"
+#include "replyfailure.h"
 #include "replysizelimit.h"
 #include "satellitekeys.h"
 #include "uploadrequests.h"
 
 #include <QDebug>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QNetworkReply>
 #include <QRandomGenerator64>
 #include <QThread>
@@ -31,6 +30,20 @@ QString randomInstanceTag()
 int httpStatus(const QNetworkReply *reply)
 {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// A text the server chose, fit for one log line: control characters become spaces, and a long one
+// is cut.
+QString logLine(const QString &text)
+{
+    constexpr int longest = 300;
+    QString line = text.left(longest);
+    for (QChar &c : line) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return text.size() > longest ? line + QStringLiteral("...") : line;
 }
 
 // Stores newValue in field and announces it, only when it differs.
@@ -58,10 +71,33 @@ UploadWorker::UploadWorker(QUrl base, QString folder, QString queueFileName,
     queueFilePath = pendingDir + instanceTag + queueFilePattern;
     uploadTimer.setSingleShot(true);
     loginTimer.setSingleShot(true);
-    connect(&uploadTimer, &QTimer::timeout, this, &UploadWorker::uploadTimedOut);
-    connect(&loginTimer, &QTimer::timeout, this, &UploadWorker::loginTimedOut);
+    connect(&uploadTimer, &QTimer::timeout, this, [this] { requestTimedOut(uploadReply); });
+    connect(&loginTimer, &QTimer::timeout, this, [this] { requestTimedOut(loginReply); });
     connect(&uploadManager, &QNetworkAccessManager::finished, this, &UploadWorker::uploadFinished);
     connect(&loginManager, &QNetworkAccessManager::finished, this, &UploadWorker::loginFinished);
+
+    for (QTimer *settle : {&m_loginSettle, &m_uploadSettle}) {
+        settle->setSingleShot(true);
+        settle->setInterval(m_network.settleDelayMs);
+    }
+    connect(&m_loginSettle, &QTimer::timeout, this, [this] {
+        setIsCurrentlyLoggingIn(false);
+        setIsLoggedIn(true);
+        uploadIfDue();
+    });
+    connect(&m_uploadSettle, &QTimer::timeout, this, [this] {
+        setIsCurrentlyUploading(false);
+        uploadIfDue();
+    });
+    m_automaticUploadWait.setWaits(m_network.automaticUploadFirstWaitMs,
+                                   m_network.automaticUploadWaitLimitMs);
+    connect(&m_automaticUploadWait, &RetryTimer::waitingChanged, this, [this] {
+        emit automaticUploadWaitChanged(
+            m_automaticUploadWait.dueAt(),
+            m_automaticUploadWait.isWaiting() ? m_automaticUploadWait.currentWaitMs() : 0);
+    });
+    connect(&m_automaticUploadWait, &RetryTimer::due, this, &UploadWorker::uploadIfDue);
+
     moveToThread(thread);
     QMetaObject::invokeMethod(this, &UploadWorker::mergeEarlierQueues, Qt::QueuedConnection);
 }
@@ -70,6 +106,7 @@ void UploadWorker::mergeEarlierQueues()
 {
     mergeEarlierQueueFiles(queue, pendingDir, queueFilePattern, queueFilePath);
     setRemaining(queue.size());
+    uploadIfDue();
 }
 
 void UploadWorker::newPacket(const QString &packet, SatelliteChanger::Satellites satellite)
@@ -86,12 +123,29 @@ void UploadWorker::newPacket(const QString &packet, SatelliteChanger::Satellites
     // On disk before it is announced: whoever sees the new count finds the packet in the file.
     rewriteQueueFile();
     setRemaining(queue.size());
+    uploadIfDue();
+}
+
+void UploadWorker::setAutomaticUploadThreshold(int packets)
+{
+    m_automaticUploadThreshold = packets;
+    uploadIfDue();
+}
+
+void UploadWorker::uploadIfDue()
+{
+    if (m_automaticUploadThreshold <= 0 || m_automaticUploadWait.isWaiting())
+        return;
+    if (queue.size() >= m_automaticUploadThreshold)
+        upload();
 }
 
 void UploadWorker::loginSlot(const QString &newUsername, const QString &newPassword)
 {
     m_reloginPending = false;
     m_sessionFromRelogin = false;
+    // The user asks: automatic uploads start again at once once logged in.
+    m_automaticUploadWait.reset();
     username = newUsername;
     password = newPassword;
     startLogin();
@@ -102,9 +156,21 @@ void UploadWorker::startLogin()
     if (isCurrentlyLoggingIn)
         return;
     setIsCurrentlyLoggingIn(true);
-    loginReply = loginManager.post(loginRequest(apiBase, username, password, ssl()), QByteArray());
-    limitReplySize(loginReply, m_network.replySizeLimitBytes);
-    loginTimer.start(m_network.replyTimeoutMs);
+    loginReply = post(loginManager, loginRequest(apiBase, username, password, ssl()), QByteArray(),
+                      loginTimer);
+}
+
+QNetworkReply *UploadWorker::post(QNetworkAccessManager &manager, QNetworkRequest request,
+                                  const QByteArray &body, QTimer &timeout)
+{
+    // The network layer's own limit on a transfer that stalls, beyond the time-out below: it
+    // holds even while the time-out timers are stopped.
+    request.setTransferTimeout(2 * m_network.replyTimeoutMs);
+    QNetworkReply *reply = manager.post(request, body);
+    limitReplySize(reply, m_network.replySizeLimitBytes);
+    watchReplyFailure(reply);
+    timeout.start(m_network.replyTimeoutMs);
+    return reply;
 }
 
 void UploadWorker::loginFinished(QNetworkReply *reply)
@@ -113,46 +179,43 @@ void UploadWorker::loginFinished(QNetworkReply *reply)
     reply->deleteLater();
     const bool relogin = m_reloginPending;
     m_reloginPending = false;
+    if (abortCause(reply) == AbortCause::LoggedOut) {
+        setIsCurrentlyLoggingIn(false);
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         setIsCurrentlyLoggingIn(false);
         setIsLoggedIn(false);
         if (httpStatus(reply) == httpUnauthorized) {
-            qWarning("The community server refused the user name and password");
+            reportFailure(
+                Request::Login,
+                QStringLiteral("the community server refused the user name and password"));
             emit invalidLoginCredentials();
         } else {
-            countFailure(reply);
+            countFailure(reply, Request::Login);
         }
         return;
     }
-    if (!readToken(reply->readAll())) {
+    QString reason;
+    if (!readToken(reply->readAll(), &reason)) {
         setIsCurrentlyLoggingIn(false);
         setIsLoggedIn(false);
         setErrorsInARow(errorsInARow + 1);
+        reportFailure(Request::Login, reason);
         emit error(replyParsingError());
+        emit loginFailed(QStringLiteral("Login failed: ") + reason);
         return;
     }
     m_sessionFromRelogin = relogin;
-    QTimer::singleShot(m_network.settleDelayMs, this, [this] {
-        setIsCurrentlyLoggingIn(false);
-        setIsLoggedIn(true);
-    });
+    m_loginSettle.start();
 }
 
-bool UploadWorker::readToken(const QByteArray &body)
+bool UploadWorker::readToken(const QByteArray &body, QString *reason)
 {
-    QJsonObject object;
-    if (!parseReplyObject(body, &object))
+    const QString received = loginReplyToken(body, reason);
+    if (received.isEmpty())
         return false;
-    const QJsonValue value = object.value(QLatin1String("token"));
-    if (value.isUndefined()) {
-        qWarning().noquote() << keyNames(object) + QStringLiteral(" doesn't contain the token");
-        return false;
-    }
-    if (!value.isString() || value.toString().isEmpty()) {
-        qWarning("The token of the login reply is not a non-empty text");
-        return false;
-    }
-    token = value.toString();
+    token = received;
     return true;
 }
 
@@ -162,9 +225,8 @@ void UploadWorker::upload()
         return;
     setIsCurrentlyUploading(true);
     m_sentCount = qMin(queue.size(), packetsPerBulkRequest);
-    uploadReply = uploadManager.post(bulkRequest(apiBase, token, ssl()), queue.toJson(m_sentCount));
-    limitReplySize(uploadReply, m_network.replySizeLimitBytes);
-    uploadTimer.start(m_network.replyTimeoutMs);
+    uploadReply = post(uploadManager, bulkRequest(apiBase, token, ssl()), queue.toJson(m_sentCount),
+                       uploadTimer);
 }
 
 void UploadWorker::uploadFinished(QNetworkReply *reply)
@@ -173,18 +235,25 @@ void UploadWorker::uploadFinished(QNetworkReply *reply)
     reply->deleteLater();
     const int sentCount = m_sentCount;
     m_sentCount = 0;
-    if (reply->error() != QNetworkReply::NoError) {
-        if (httpStatus(reply) == httpUnauthorized)
+    if (abortCause(reply) == AbortCause::LoggedOut) {
+        // Nothing failed; the packets go again with the next session.
+    } else if (reply->error() != QNetworkReply::NoError) {
+        if (httpStatus(reply) == httpUnauthorized) {
             bulkUnauthorised();
-        else
-            countFailure(reply);
+        } else {
+            countFailure(reply, Request::Bulk);
+            m_automaticUploadWait.startAfterFailure();
+        }
     } else {
         m_sessionFromRelogin = false;
         if (errorsInARow != 0)
             setErrorsInARow(0);
-        readResults(reply->readAll(), sentCount);
+        if (readResults(reply->readAll(), sentCount) > 0)
+            m_automaticUploadWait.reset();
+        else
+            m_automaticUploadWait.startAfterFailure();
     }
-    QTimer::singleShot(m_network.settleDelayMs, this, [this] { setIsCurrentlyUploading(false); });
+    m_uploadSettle.start();
 }
 
 void UploadWorker::bulkUnauthorised()
@@ -192,8 +261,9 @@ void UploadWorker::bulkUnauthorised()
     setIsLoggedIn(false);
     if (m_sessionFromRelogin) {
         m_sessionFromRelogin = false;
-        qWarning("The community server refused the token of the new login too: logged out");
         setErrorsInARow(errorsInARow + 1);
+        reportFailure(Request::Bulk, QStringLiteral("the community server refused the token of "
+                                                    "the new login too: logged out"));
         emit invalidLoginCredentials();
         return;
     }
@@ -202,43 +272,46 @@ void UploadWorker::bulkUnauthorised()
     startLogin();
 }
 
-void UploadWorker::countFailure(const QNetworkReply *reply)
+void UploadWorker::countFailure(const QNetworkReply *reply, Request request)
 {
-    qWarning().noquote() << "A request to the community server failed:" << replyErrorText(reply);
+    const QString reason = replyFailureReason(reply);
+    reportFailure(request, reason);
     setErrorsInARow(errorsInARow + 1);
-    if (reply->error() == QNetworkReply::RemoteHostClosedError)
+    if (reply->error() == QNetworkReply::RemoteHostClosedError) {
         emit serverDown();
-    else
-        emit error(replyErrorText(reply));
-}
-
-void UploadWorker::readResults(const QByteArray &body, int sentCount)
-{
-    QJsonObject object;
-    if (!parseReplyObject(body, &object)) {
-        emit error(replyParsingError());
         return;
     }
-    const QJsonValue results = object.value(QLatin1String("results"));
-    if (!results.isArray()) {
-        qWarning().noquote() << keyNames(object) + QStringLiteral(" doesn't contain the results");
-        emit error(replyParsingError());
-        return;
-    }
-    walkResults(results.toArray(), sentCount);
+    emit error(replyErrorText(reply));
+    // A time-out has a report of its own.
+    if (request == Request::Login && abortCause(reply) != AbortCause::TimedOut)
+        emit loginFailed(QStringLiteral("Login failed: ") + reason);
 }
 
-void UploadWorker::walkResults(const QJsonArray &results, int sentCount)
+void UploadWorker::reportFailure(Request request, const QString &reason)
 {
-    // The results answer the packets sent, in order; more of them answer nothing in the queue.
-    if (results.size() > sentCount)
-        qWarning() << "The bulk reply has" << results.size() << "results for" << sentCount
-                   << "packets sent; the extra ones are ignored";
-    const int count = qMin(results.size(), sentCount);
-    for (int i = 0; i < count; ++i) {
-        const QJsonObject result = results.at(i).toObject();
-        if (result.contains(QLatin1String("message"))) {
-            emit error(result.value(QLatin1String("message")).toVariant().toString());
+    const QString text = (request == Request::Login ? QStringLiteral("Login failed: ")
+                                                    : QStringLiteral("Bulk upload failed: ")) +
+                         reason;
+    qWarning().noquote() << text;
+    emit lastErrorChanged(text, QDateTime::currentDateTimeUtc());
+}
+
+int UploadWorker::readResults(const QByteArray &body, int sentCount)
+{
+    QString reason;
+    const std::optional<BulkResults> results = bulkReplyResults(body, sentCount, &reason);
+    if (!results) {
+        reportFailure(Request::Bulk, reason);
+        emit error(replyParsingError());
+        return 0;
+    }
+    const int before = queue.size();
+    int refusals = 0;
+    for (const std::optional<QString> &refusal : *results) {
+        if (refusal) {
+            ++refusals;
+            refused(*refusal);
+            emit error(*refusal);
             if (queue.appendToFile(rejectedFilePath, 0))
                 queue.remove(0);
             else
@@ -249,6 +322,29 @@ void UploadWorker::walkResults(const QJsonArray &results, int sentCount)
     }
     rewriteQueueFile();
     setRemaining(queue.size());
+    const int removed = before - queue.size();
+    if (removed == 0 && refusals == 0)
+        reportFailure(Request::Bulk, QStringLiteral("the community server took none of the %1 "
+                                                    "packets sent (%2 results)")
+                                         .arg(sentCount)
+                                         .arg(results->size()));
+    return removed;
+}
+
+void UploadWorker::refused(const QString &message)
+{
+    const UploadQueue::Entry &entry = queue.at(0);
+    const QString reason = logLine(message);
+    qWarning().noquote() << QStringLiteral("The community server refused the %1 packet %2 (%3 "
+                                           "bytes): %4")
+                                .arg(QString::fromLatin1(entry.satellite),
+                                     QString::fromLatin1(entry.packet.left(16)) +
+                                         (entry.packet.size() > 16 ? QStringLiteral("...")
+                                                                   : QString()))
+                                .arg(entry.packet.size() / 2)
+                                .arg(reason);
+    emit lastErrorChanged(QStringLiteral("The community server refused a packet: ") + reason,
+                          QDateTime::currentDateTimeUtc());
 }
 
 const QSslConfiguration &UploadWorker::ssl()
@@ -263,23 +359,12 @@ void UploadWorker::rewriteQueueFile()
     queue.saveToFile(queueFilePath);
 }
 
-void UploadWorker::loginTimedOut()
+void UploadWorker::requestTimedOut(QNetworkReply *reply)
 {
-    qWarning() << "The community server did not answer the login within" << m_network.replyTimeoutMs
-               << "ms";
     setErrorsInARow(errorsInARow + 1);
-    if (loginReply)
-        loginReply->abort();
-    emit timedOut();
-}
-
-void UploadWorker::uploadTimedOut()
-{
-    qWarning() << "The community server did not answer the bulk upload within"
-               << m_network.replyTimeoutMs << "ms";
-    setErrorsInARow(errorsInARow + 1);
-    if (uploadReply)
-        uploadReply->abort();
+    // The cancelled reply finishes at once, through the failure of its request.
+    abortReply(reply, AbortCause::TimedOut,
+               QStringLiteral("no answer within %1 ms").arg(m_network.replyTimeoutMs));
     emit timedOut();
 }
 
@@ -303,6 +388,16 @@ void UploadWorker::logout()
 {
     setIsLoggedIn(false);
     stopTimers();
+    m_reloginPending = false;
+    m_sessionFromRelogin = false;
+    m_automaticUploadWait.reset();
+    // A login whose token came in does not complete, and outstanding requests end here: their
+    // replies finish at once, as cancelled, and report nothing.
+    m_loginSettle.stop();
+    abortReply(loginReply, AbortCause::LoggedOut);
+    abortReply(uploadReply, AbortCause::LoggedOut);
+    setIsCurrentlyLoggingIn(false);
+    qInfo("Logged out of the community server");
 }
 
 void UploadWorker::setIsCurrentlyUploading(bool newValue)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "retrytimer.h"
 #include "satellitechanger.h"
 #include "uploadnetworksettings.h"
 #include "uploadqueue.h"
 
+#include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
@@ -13,16 +15,21 @@
 
 #include <optional>
 
-class QJsonArray;
 class QNetworkReply;
 class QThread;
 
 // The upload client's work, in the upload thread: the queue of pending packets and its files, the
 // login that gets a bearer token, and bulk uploads of up to 20 packets from the head of the queue.
 // Every state flag and counter is announced by its signal when it changes; UploadController
-// mirrors them for the user interface. A failed request is logged, counted in errorsInARow and
-// then reported (error, serverDown, timedOut or invalidLoginCredentials), all in one pass of the
-// upload thread; whoever hears the report already sees it counted.
+// mirrors them for the user interface. A failed request is logged with its reason, counted in
+// errorsInARow and then reported (lastErrorChanged, then error, serverDown, timedOut or
+// invalidLoginCredentials), all in one pass of the upload thread; whoever hears the report already
+// sees it counted.
+//
+// Automatic upload: once automaticUploadThreshold packets wait (0: never), the worker sends them
+// batch after batch while logged in. After a bulk request that failed or took no packet it waits
+// (UploadNetworkSettings) before the next automatic one; upload() itself, a user's login and a
+// bulk reply that took packets do not wait. Logout cancels what is outstanding.
 //
 // A packet leaves the queue only when the server has answered for it: accepted, or refused and
 // written to the rejected-packets file. The queue file is rewritten whole and atomically after
@@ -46,6 +53,7 @@ public slots:
     void stopLoginTimeoutTimer();
     void stopTimers();
     void logout();
+    void setAutomaticUploadThreshold(int packets);
 
 signals:
     void isCurrentlyUploadingChanged(bool newValue);
@@ -57,24 +65,38 @@ signals:
     void isCurrentlyLoggingInChanged(bool newValue);
     void serverDown();
     void timedOut();
+    // The last failure in words ("Bulk upload failed: ..."), logged, with its time (UTC).
+    void lastErrorChanged(const QString &reason, const QDateTime &time);
+    // A login failed for a reason that none of the other reports names (an unknown host, TLS, a
+    // reply without a token).
+    void loginFailed(const QString &reason);
+    // Automatic uploads wait until then (UTC), the wait being waitMs long; invalid: no wait.
+    void automaticUploadWaitChanged(const QDateTime &until, int waitMs);
 
 private:
+    enum class Request { Login, Bulk };
+
     void mergeEarlierQueues();
     void startLogin();
+    // Posts request with its transfer time-out, size limit and time-out timer.
+    QNetworkReply *post(QNetworkAccessManager &manager, QNetworkRequest request,
+                        const QByteArray &body, QTimer &timeout);
     void loginFinished(QNetworkReply *reply);
     void uploadFinished(QNetworkReply *reply);
-    // A failed request's common part: one more error in a row, and what the user is told.
-    void countFailure(const QNetworkReply *reply);
+    // A failed request's common part: logged, one more error in a row, what the user is told.
+    void countFailure(const QNetworkReply *reply, Request request);
+    void reportFailure(Request request, const QString &reason);
     void bulkUnauthorised();
-    bool readToken(const QByteArray &body); // false, with a warning, when there is none
-    void readResults(const QByteArray &body, int sentCount);
-    void walkResults(const QJsonArray &results, int sentCount);
+    bool readToken(const QByteArray &body, QString *reason); // false when there is none
+    // The number of packets that left the queue (accepted or refused).
+    int readResults(const QByteArray &body, int sentCount);
+    void refused(const QString &message);
+    void uploadIfDue();
     void rewriteQueueFile();
     // Made at the first request, in the upload thread: reading the system's authorities takes a
     // while.
     const QSslConfiguration &ssl();
-    void loginTimedOut();
-    void uploadTimedOut();
+    void requestTimedOut(QNetworkReply *reply);
 
     void setIsCurrentlyUploading(bool newValue);
     void setIsLoggedIn(bool newValue);
@@ -103,6 +125,12 @@ private:
     QTimer loginTimer{this};
     QPointer<QNetworkReply> loginReply;
     UploadQueue queue;
+
+    // The delays from a handled reply to the state it leads to; a logout stops the login's.
+    QTimer m_loginSettle{this};
+    QTimer m_uploadSettle{this};
+    RetryTimer m_automaticUploadWait{0, 0, this};
+    int m_automaticUploadThreshold = 0;
 
     UploadNetworkSettings m_network;
     std::optional<QSslConfiguration> m_ssl;

@@ -11,6 +11,15 @@
 #include <QJsonDocument>
 #include <QTextStream>
 
+QString receiverFromOption(const QString &value, ReceiverKind *receiver)
+{
+    const std::optional<ReceiverKind> kind = receiverKindFromText(value);
+    if (!kind)
+        return QStringLiteral("--receiver takes standard or soft, not \"%1\"").arg(value);
+    *receiver = *kind;
+    return {};
+}
+
 QString satelliteFromOption(const QString &name, SatelliteSelection *selection)
 {
     const SatelliteDescription *description = findSatelliteByPrefix(name);

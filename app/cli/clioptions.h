@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the headless tool's commands share: the satellite option and the working folder.
 
+#include "receiverkind.h"
 #include "workfolders.h"
 
 #include <QJsonValue>
@@ -14,6 +15,9 @@ using SatelliteSelection = std::function<void(SatelliteChanger &)>;
 
 // The selection for --satellite NAME (tarn1, tarnp or hux1); an error text for another name.
 QString satelliteFromOption(const QString &name, SatelliteSelection *selection);
+
+// The receiver for --receiver standard|soft; an error text for another value.
+QString receiverFromOption(const QString &value, ReceiverKind *receiver);
 
 // The tool's exit status when its input or its working folder cannot be used.
 constexpr int exitInputUnreadable = 1;

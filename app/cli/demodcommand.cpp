@@ -42,26 +42,46 @@ struct Replay
     double recordingRate = 0;
     QDateTime start;
     int df = 0;
+    ReceiverKind receiver = ReceiverKind::Standard;
 };
 
-// Plays a recording through a receiver wired to decoder, counting the packets the receiver
-// hands on in *packets; returns when the decoder has handled the last of them.
-using Player =
-    std::function<void(PacketDecoder *decoder, SatelliteChanger &satelliteChanger, int *packets)>;
+// What a replay counts: the packets (or soft-decision frames) the receiver hands on, and the
+// soft-decision candidates the decoder refused.
+struct ReplayCounts
+{
+    int packets = 0;
+    qint64 refused = 0;
+};
+
+// Plays a recording through a receiver wired to decoder, counting into *counts; returns when the
+// decoder has handled the last of the packets.
+using Player = std::function<void(PacketDecoder *decoder, SatelliteChanger &satelliteChanger,
+                                  ReplayCounts *counts)>;
+
+// Counts the soft-decision candidates the decoder refuses, in context's thread.
+void countRefused(PacketDecoder *decoder, QObject *context, ReplayCounts *counts)
+{
+    QObject::connect(decoder, &PacketDecoder::softCandidatesRefused, context,
+                     [counts](qint64 total) { counts->refused = total; });
+}
 
 // The RTL-SDR receiver over the recording's dongle bytes, played from its own reading thread
 // while this thread runs the event loop.
 Player sdrPlayer(const Replay &replay, const QString &input)
 {
     return [&replay, input](PacketDecoder *decoder, SatelliteChanger &satelliteChanger,
-                            int *packets) {
+                            ReplayCounts *counts) {
         const auto backend = std::make_shared<SdrReplayBackend>(
             replay.iqSource, QStringList{input}, SdrReplayBackend::AtEnd::Finish, replay.start);
         SDRThread receiver(decoder, backend);
         QObject::connect(&satelliteChanger, &SatelliteChanger::newBaseFrequency, &receiver,
                          &SDRThread::newBaseFrequencySlot);
+        receiver.setReceiver(replay.receiver);
         QObject::connect(&receiver, &SDRThread::decodablePacketReceivedSignal,
-                         [packets] { ++*packets; });
+                         [counts] { ++counts->packets; });
+        QObject::connect(&receiver, &SDRThread::softFrameReceivedSignal,
+                         [counts] { ++counts->packets; });
+        countRefused(decoder, &receiver, counts);
         backend->setAfterEachBuffer(settleAfterEachBuffer(
             &receiver, decoder, SDRWorker::readBufferSamples, FSK_SDR_SAMPLE_RATE));
         backend->setAfterReading([] {
@@ -79,12 +99,16 @@ Player sdrPlayer(const Replay &replay, const QString &input)
 // which takes the place of the program's GUI thread.
 Player soundCardPlayer(const Replay &replay)
 {
-    return [&replay](PacketDecoder *decoder, SatelliteChanger &, int *packets) {
+    return [&replay](PacketDecoder *decoder, SatelliteChanger &, ReplayCounts *counts) {
         registerAudioTypes();
         AudioInDemodulatorThread receiver(decoder, replay.start);
+        receiver.setReceiver(replay.receiver);
         AudioInDemodulator *demodulator = receiver.demodulator();
         QObject::connect(demodulator, &AudioInDemodulator::dataReady, &receiver,
-                         [packets] { ++*packets; });
+                         [counts] { ++counts->packets; });
+        QObject::connect(demodulator, &AudioInDemodulator::softFrameReady, &receiver,
+                         [counts] { ++counts->packets; });
+        countRefused(decoder, &receiver, counts);
         receiver.start();
         // The decoder's new packet length reaches the demodulator through the thread object.
         const std::function<void()> settle = settleReplay(
@@ -104,13 +128,13 @@ Player soundCardPlayer(const Replay &replay)
 }
 
 // Plays the recording into the decoder (wired as at start-up, rows as JSON lines on standard
-// output); returns the number of packets the receiver found.
-int play(const WorkFolders &folders, const DemodOptions &options, const Player &player)
+// output); returns what the receiver found and the decoder refused.
+ReplayCounts play(const WorkFolders &folders, const DemodOptions &options, const Player &player)
 {
     CliDecoder station("demod", folders, options.selectSatellite);
-    int packets = 0;
-    player(station.decoder(), station.satelliteChanger(), &packets);
-    return packets;
+    ReplayCounts counts;
+    player(station.decoder(), station.satelliteChanger(), &counts);
+    return counts;
 }
 
 // The frequency correction for a recording: as given, or the satellite's offset from the
@@ -174,6 +198,7 @@ const char *demodUsageText()
 {
     return "  demod FILE [--df HZ|auto] [--rate HZ] [--format cu8|cs8|cs16|cf32]\n"
            "        [--satellite tarn1|tarnp|hux1] [--workdir DIR] [--start ISO8601]\n"
+           "        [--receiver standard|soft]\n"
            "               replay a recording, recognised by its name and contents: SigMF\n"
            "               (.sigmf-meta/.sigmf-data), WAV, RF64 or W64 (2 channels I/Q, 1 channel\n"
            "               sound), FLAC or Ogg sound, gqrx raw files, or headerless I/Q samples\n"
@@ -182,19 +207,22 @@ const char *demodUsageText()
            "               sound-card demodulator. --df auto corrects the satellite's offset\n"
            "               from the recording's centre frequency.\n"
            "  demod --iq FILE [--format cu8|cf32] [--df HZ] [--satellite tarn1|tarnp|hux1]\n"
-           "        [--workdir DIR] [--start ISO8601]\n"
+           "        [--workdir DIR] [--start ISO8601] [--receiver standard|soft]\n"
            "               replay an IQ recording of 250000 complex samples per second (cu8:\n"
            "               unsigned 8-bit I/Q as the RTL-SDR dongle delivers it, the default;\n"
            "               cf32: 32-bit float pairs within -1 .. 1) through the SDR receiver,\n"
            "               correcting a carrier offset of HZ, into the decoder.\n"
            "  demod --wav FILE [--satellite tarn1|tarnp|hux1] [--workdir DIR] [--start ISO8601]\n"
+           "        [--receiver standard|soft]\n"
            "               replay a sound-card recording (WAV, 16-bit PCM, one channel, 44100 Hz,\n"
            "               tones around 1500 Hz at 1250 bit/s) through the sound-card\n"
            "               demodulator, one second at a time, into the decoder.\n"
            "               All: packets are stamped by their position from the start time\n"
            "               (--start, else the recording's own, else the file's modification\n"
-           "               time less its duration). Prints every packet row as one JSON line,\n"
-           "               then a summary on standard error.\n";
+           "               time less its duration). --receiver soft demodulates with the\n"
+           "               soft-decision receiver instead of the standard one. Prints every\n"
+           "               packet row as one JSON line, then a summary on standard error (with\n"
+           "               the soft receiver, also the candidates the FEC refused).\n";
 }
 
 int runDemodCommand(const QStringList &arguments)
@@ -210,13 +238,14 @@ int runDemodCommand(const QStringList &arguments)
     const QString error = prepareRecording(options, &recording, &replay);
     if (!error.isEmpty())
         return reportUnreadableInput("demod", options.input, error);
+    replay.receiver = options.receiver;
     const Player player = replay.iq ? sdrPlayer(replay, options.input) : soundCardPlayer(replay);
 
-    int packets = 0;
+    ReplayCounts counts;
     double cpuSeconds = 0;
     const int status = runInWorkFolder("demod", options.workDir, [&](const WorkFolders &folders) {
         const std::clock_t cpuStart = std::clock();
-        packets = play(folders, options, player);
+        counts = play(folders, options, player);
         cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     });
     if (status != 0)
@@ -225,7 +254,10 @@ int runDemodCommand(const QStringList &arguments)
     const qint64 samples = replay.recordingFrames();
     QTextStream(stderr) << "samples: " << samples
                         << ", seconds: " << QString::number(samples / replay.recordingRate, 'f', 3)
-                        << ", packets: " << packets
-                        << ", CPU seconds: " << QString::number(cpuSeconds, 'f', 3) << '\n';
+                        << ", packets: " << counts.packets
+                        << ", CPU seconds: " << QString::number(cpuSeconds, 'f', 3);
+    if (options.receiver == ReceiverKind::SoftDecision)
+        QTextStream(stderr) << ", candidates refused: " << counts.refused;
+    QTextStream(stderr) << '\n';
     return 0;
 }

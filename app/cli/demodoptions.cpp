@@ -41,6 +41,12 @@ QString parseCommonOptions(const QCommandLineParser &parser, DemodOptions &optio
     }
     if (parser.isSet(QStringLiteral("workdir")))
         options.workDir = parser.value(QStringLiteral("workdir"));
+    if (parser.isSet(QStringLiteral("receiver"))) {
+        const QString error =
+            receiverFromOption(parser.value(QStringLiteral("receiver")), &options.receiver);
+        if (!error.isEmpty())
+            return error;
+    }
     if (parser.isSet(QStringLiteral("start"))) {
         options.start =
             QDateTime::fromString(parser.value(QStringLiteral("start")), Qt::ISODateWithMs);
@@ -57,7 +63,8 @@ QString parseCommonOptions(const QCommandLineParser &parser, DemodOptions &optio
 QString parseDemodOptions(const QStringList &arguments, DemodOptions &options)
 {
     QCommandLineParser parser;
-    for (const char *name : {"iq", "wav", "format", "df", "rate", "satellite", "workdir", "start"})
+    for (const char *name :
+         {"iq", "wav", "format", "df", "rate", "satellite", "workdir", "start", "receiver"})
         parser.addOption(
             QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("VALUE")));
     if (!parser.parse(QStringList{QStringLiteral("demod")} + arguments))

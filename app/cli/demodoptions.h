@@ -26,6 +26,7 @@ struct DemodOptions
     unsigned long baseFrequencyHz = 0; // of the chosen satellite (TARN-1's when none is chosen)
     QString workDir = QStringLiteral(".");
     QDateTime start; // invalid: from the recording
+    ReceiverKind receiver = ReceiverKind::Standard;
 };
 
 // Fills options from the arguments after "demod"; an error text for a usage error.

@@ -44,9 +44,15 @@ void GndReceiveSource::followState()
         emit ended(0);
         return;
     }
-    QTextStream(stderr) << "tarngnd-cli receive: cannot connect to " << m_server.text() << ": "
-                        << m_link.errorString() << '\n';
-    emit ended(exitInputUnreadable);
+    // The socket reports why after the state that ends the attempt.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QTextStream(stderr) << "tarngnd-cli receive: cannot connect to " << m_server.text()
+                                << ": " << m_link.lastError() << '\n';
+            emit ended(exitInputUnreadable);
+        },
+        Qt::QueuedConnection);
 }
 
 QString gndSourceFromOption(const QString &value, const QString &baudRate,
@@ -58,7 +64,7 @@ QString gndSourceFromOption(const QString &value, const QString &baudRate,
     const QString error = serverAddressFromText(value, QStringLiteral("--gnd"), &address);
     if (!error.isEmpty())
         return error;
-    *factory = [address](CliDecoder &station) {
+    *factory = [address](CliDecoder &station, ReceiverKind) {
         return std::make_unique<GndReceiveSource>(address, station.decoder());
     };
     return {};

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,7 @@ struct HeadlessStationSetup
     // A recording played in place of the receiver (and its back end for I/Q), with the pace of
     // the tracking clock; null: live.
     ReplayRecording *replay = nullptr;
+    QString replayPath; // as given, for the status
     std::shared_ptr<SdrReplayBackend> replayBackend;
     double speed = 1;
     // The RTL-SDR back end of a live station: null for the attached dongles (tests give others).
@@ -60,13 +62,17 @@ public:
     // Starts tracking, the radio, the rotator and upload; the receiver once the decoder has set
     // the receivers to sync frames (its start-up reset, a second after start).
     void start();
-    // Runs with new settings: what changed is stopped and started again. The work folder stays.
+    // Runs with new settings: what changed is stopped and started again. The work folder and a
+    // replay stay.
     void reload(const StationSettings &settings, const std::optional<QString> &password);
     // Stops cleanly: the receiver (a recording being written is closed), the radio (switched off
     // when it is switched around passes) and the rotator (parked when it parks), each port closed;
     // the decoder finishes what it was handed and the upload client has queued every packet on
     // disk. The status file says "stopped".
     void shutdown();
+
+    // Hands the packets still queued to the server (see StationUpload), then calls done.
+    void uploadRemaining(int limitMs, const std::function<void()> &done);
 
     // The status as the status file holds it.
     QJsonObject status() const;
@@ -92,6 +98,7 @@ private:
 
     HeadlessStationSetup m_setup;
     StationSettings m_settings;
+    StationClock m_clock; // the wall clock, or the replay's
     StationGraph m_graph;
     PacketRowWriter m_rowWriter;
     std::unique_ptr<StationTracking> m_tracking;

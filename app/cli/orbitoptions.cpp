@@ -73,7 +73,8 @@ int loadOrbit(const char *command, const OrbitOptions &options, OrbitPredictor &
     if (!file.open(QIODevice::ReadOnly))
         return reportUnreadableInput(command, options.tleFile, file.errorString());
     ElementLines lines;
-    switch (findElementLines(file.readAll(), options.norad, &lines)) {
+    QString reason;
+    switch (findElementLines(file.readAll(), options.norad, &lines, &reason)) {
     case CatalogueMatch::Missing:
         return reportOrbitError(command,
                                 QStringLiteral("%1 holds no element set for catalogue number %2")
@@ -84,6 +85,10 @@ int loadOrbit(const char *command, const OrbitOptions &options, OrbitPredictor &
                                                         "(checksum, fixed columns or length)")
                                              .arg(options.norad)
                                              .arg(options.tleFile));
+    case CatalogueMatch::NoOrbit:
+        return reportOrbitError(command, QStringLiteral("the element set of %1 in %2 is no orbit: %3")
+                                             .arg(options.norad)
+                                             .arg(options.tleFile, reason));
     case CatalogueMatch::Found:
         break;
     }

@@ -45,6 +45,7 @@ struct ReceiveOptions
     SatelliteSelection selectSatellite;
     QString workDir = QStringLiteral(".");
     double seconds = 0; // 0: no limit
+    ReceiverKind receiver = ReceiverKind::Standard;
 };
 
 QString sourceNames()
@@ -64,8 +65,10 @@ QString parseOptions(const QStringList &arguments, ReceiveOptions &options)
     const QCommandLineOption workDir(QStringLiteral("workdir"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QString(), QStringLiteral("N"));
     const QCommandLineOption baud(QStringLiteral("baud"), QString(), QStringLiteral("RATE"));
+    const QCommandLineOption receiver(QStringLiteral("receiver"), QString(),
+                                      QStringLiteral("KIND"));
     QCommandLineParser parser;
-    parser.addOptions({satellite, workDir, seconds, baud});
+    parser.addOptions({satellite, workDir, seconds, baud, receiver});
     for (const SourceOption &source : sourceOptions())
         parser.addOption(source.option);
     if (!parser.parse(QStringList{QStringLiteral("receive")} + arguments))
@@ -97,6 +100,11 @@ QString parseOptions(const QStringList &arguments, ReceiveOptions &options)
     }
     if (parser.isSet(workDir))
         options.workDir = parser.value(workDir);
+    if (parser.isSet(receiver)) {
+        const QString error = receiverFromOption(parser.value(receiver), &options.receiver);
+        if (!error.isEmpty())
+            return error;
+    }
     if (parser.isSet(seconds)) {
         bool ok = false;
         options.seconds = parser.value(seconds).toDouble(&ok);
@@ -121,7 +129,7 @@ void drain(PacketDecoder *decoder)
 int receive(const WorkFolders &folders, const ReceiveOptions &options)
 {
     CliDecoder station("receive", folders, options.selectSatellite);
-    const std::unique_ptr<ReceiveSource> source = options.makeSource(station);
+    const std::unique_ptr<ReceiveSource> source = options.makeSource(station, options.receiver);
     QEventLoop loop;
     int status = 0;
     const auto end = [&loop, &status](int exitStatus) {
@@ -165,6 +173,7 @@ const char *receiveUsageText()
 {
     return "  receive --gnd HOST[:PORT] | --tarnradio PORT [--baud 115200]\n"
            "        [--satellite tarn1|tarnp|hux1] [--workdir DIR] [--seconds N]\n"
+           "        [--receiver standard|soft]\n"
            "               receive live through the program's receivers: --gnd connects to\n"
            "               the ground-station server at HOST (port 1111 when left out), which\n"
            "               relays the packets its receiver decodes; --tarnradio runs the\n"
@@ -177,7 +186,9 @@ const char *receiveUsageText()
            "               N seconds after it starts (for --gnd: starts to connect), or\n"
            "               SIGINT/SIGTERM; a source that cannot be used (or is not receiving\n"
            "               when the time is up) ends it with status 1. The\n"
-           "               packets file, logs and downloads go under DIR.\n";
+           "               packets file, logs and downloads go under DIR. --receiver chooses the\n"
+           "               demodulator of a source that demodulates; the server and TARNRADIO\n"
+           "               hand on frames their own receivers decoded.\n";
 }
 
 int runReceiveCommand(const QStringList &arguments)

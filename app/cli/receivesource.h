@@ -1,5 +1,7 @@
 #pragma once
 
+#include "receiverkind.h"
+
 #include <QObject>
 #include <QString>
 
@@ -29,5 +31,8 @@ signals:
     void ended(int exitStatus);
 };
 
-// Makes a source wired to the command's decoder, for its satellite.
-using ReceiveSourceFactory = std::function<std::unique_ptr<ReceiveSource>(CliDecoder &station)>;
+// Makes a source wired to the command's decoder, for its satellite. A source that demodulates
+// uses the receiver given (--receiver); one that hands on frames decoded elsewhere (a
+// ground-station server, TARNRADIO) has no use for it.
+using ReceiveSourceFactory =
+    std::function<std::unique_ptr<ReceiveSource>(CliDecoder &station, ReceiverKind receiver)>;

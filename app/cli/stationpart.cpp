@@ -25,7 +25,8 @@ void StationPart::start()
 void StationPart::stop()
 {
     m_retry.reset();
-    if (m_state == State::Off)
+    // A replay played to its end has nothing left to stop, and says so.
+    if (m_state == State::Off || m_state == State::Finished)
         return;
     const bool deviceRuns = m_state == State::Running;
     setState(State::Off);

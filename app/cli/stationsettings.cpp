@@ -169,13 +169,13 @@ SatelliteChanger::Satellites satelliteSetting(const SettingsHolder &holder, cons
             return description->satellite;
         check.fail(QStringLiteral("--satellite"),
                    QStringLiteral("is \"%1\", not tarn1, tarnp or hux1").arg(name));
-        return SatelliteChanger::UNSET;
+        return SatelliteChanger::Satellites::UNSET;
     }
     check.within(QStringLiteral("Misc/satelliteIndex"), holder.msatidx, 0,
                  int(satelliteTable().size()) - 1);
     const auto index = static_cast<size_t>(holder.msatidx);
     return index < satelliteTable().size() ? satelliteTable()[index].satellite
-                                           : SatelliteChanger::UNSET;
+                                           : SatelliteChanger::Satellites::UNSET;
 }
 
 } // namespace
@@ -305,6 +305,11 @@ QString readStationSettings(const QString &file, const StationOverrides &overrid
         result.workDir = QStringLiteral(".");
     result.sdr = sdrSettings(holder, check);
     result.recordSoundCard = holder.ssrec;
+    if (const std::optional<ReceiverKind> receiver = receiverKindFromText(holder.rcvd))
+        result.receiver = *receiver;
+    else
+        check.fail(QStringLiteral("Receiver/decision"),
+                   QStringLiteral("is \"%1\", not standard or soft").arg(holder.rcvd));
     result.tracking = trackingSettings(holder, *store, check);
     if (check.flag(*store, QStringLiteral("Station/controlRadio")))
         result.radio = radioSettings(holder, check);

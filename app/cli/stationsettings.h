@@ -3,6 +3,7 @@
 // station set up in the window runs unchanged), the station's own group "Station", and the few
 // command-line options that override them.
 
+#include "receiverkind.h"
 #include "satellitechanger.h"
 #include "serveraddress.h"
 
@@ -90,11 +91,12 @@ struct StationSdrSettings
 struct StationSettings
 {
     QString file; // empty: the user's store
-    SatelliteChanger::Satellites satellite = SatelliteChanger::UNSET;
+    SatelliteChanger::Satellites satellite = SatelliteChanger::Satellites::UNSET;
     StationSourceChoice source;
     QString workDir;
     StationSdrSettings sdr;
     bool recordSoundCard = false;
+    ReceiverKind receiver = ReceiverKind::Standard; // of the dongle and the sound card
     StationTrackingSettings tracking;
     std::optional<StationRadioSettings> radio;     // when "Station/controlRadio" is on
     std::optional<StationRotatorSettings> rotator; // when "Station/controlRotator" is on

@@ -3,6 +3,8 @@
 #include "uploadcontroller.h"
 
 #include <QDateTime>
+#include <QTimer>
+#include <QJsonValue>
 
 StationUpload::StationUpload(UploadController *uploader, int firstWaitMs, int waitLimitMs,
                              QObject *parent)
@@ -12,38 +14,26 @@ StationUpload::StationUpload(UploadController *uploader, int firstWaitMs, int wa
     connect(uploader, &UploadController::invalidLoginCredentials, this, [this] {
         m_credentialsRefused = true;
         m_retry.reset();
-        noteError(QStringLiteral("the server refused the user name and password"));
         qWarning("Upload: the server refused the user name and password of %s; packets are "
                  "queued until the settings are read again (SIGHUP)",
                  qUtf8Printable(m_user));
     });
-    connect(uploader, &UploadController::serverDown, this,
-            [this] { loginFailed(QStringLiteral("the server closed the connection")); });
-    connect(uploader, &UploadController::timedOut, this,
-            [this] { loginFailed(QStringLiteral("the server did not answer in time")); });
-    connect(uploader, &UploadController::uploadError, this,
-            [this](const QString &reason) { loginFailed(reason); });
+    for (auto failure : {&UploadController::serverDown, &UploadController::timedOut})
+        connect(uploader, failure, this, &StationUpload::loginFailed);
+    connect(uploader, &UploadController::uploadError, this, &StationUpload::loginFailed);
     connect(uploader, &UploadController::isLoggedInChanged, this, [this] {
         if (m_uploader->loggedIn())
             m_retry.reset();
-        else if (!m_uploader->loggingIn() && m_password && !m_credentialsRefused)
-            m_retry.startAfterFailure();
-        uploadWhenDue();
     });
-    connect(uploader, &UploadController::isCurrentlyUploadingChanged, this,
-            &StationUpload::uploadWhenDue);
-    connect(uploader, &UploadController::remainingChanged, this, &StationUpload::uploadWhenDue);
 }
 
 void StationUpload::start(const QString &user, const std::optional<QString> &password,
                           int automaticPackets)
 {
-    m_automaticPackets = automaticPackets;
+    m_uploader->setAutomaticUploadThreshold(automaticPackets);
     const bool sameLogin = user == m_user && password == m_password && !m_credentialsRefused;
-    if (sameLogin && (m_uploader->loggedIn() || m_uploader->loggingIn())) {
-        uploadWhenDue();
+    if (sameLogin && (m_uploader->loggedIn() || m_uploader->loggingIn()))
         return;
-    }
     m_user = user;
     m_password = password;
     m_credentialsRefused = false;
@@ -66,12 +56,39 @@ QJsonObject StationUpload::status() const
                           : m_credentialsRefused    ? QStringLiteral("invalid credentials")
                           : !m_password             ? QStringLiteral("no password")
                                                     : QStringLiteral("logged out");
+    const QDateTime errorTime = m_uploader->lastErrorTime();
     return {{QStringLiteral("state"), state},
             {QStringLiteral("user"), m_user},
             {QStringLiteral("pending"), m_uploader->remainingPackets()},
             {QStringLiteral("errors"), m_uploader->recentErrors()},
-            {QStringLiteral("last_error"), m_lastError},
-            {QStringLiteral("last_error_time"), m_lastErrorTime}};
+            {QStringLiteral("last_error"), m_uploader->lastError()},
+            {QStringLiteral("last_error_time"),
+             errorTime.isValid() ? QJsonValue(errorTime.toUTC().toString(Qt::ISODateWithMs))
+                                 : QJsonValue()}};
+}
+
+void StationUpload::uploadRemaining(int limitMs, const std::function<void()> &done)
+{
+    if (!m_uploader->loggedIn() || m_uploader->remainingPackets() == 0)
+        return done();
+    auto *context = new QObject(this);
+    const auto end = [context, done] {
+        if (context->property("ended").toBool())
+            return;
+        context->setProperty("ended", true);
+        context->deleteLater();
+        done();
+    };
+    connect(m_uploader, &UploadController::remainingChanged, context, [this, end] {
+        if (m_uploader->remainingPackets() == 0)
+            end();
+    });
+    for (auto failure : {&UploadController::serverDown, &UploadController::timedOut,
+                         &UploadController::invalidLoginCredentials})
+        connect(m_uploader, failure, context, end);
+    connect(m_uploader, &UploadController::uploadError, context, end);
+    QTimer::singleShot(limitMs, context, end);
+    m_uploader->upload();
 }
 
 void StationUpload::login()
@@ -80,24 +97,10 @@ void StationUpload::login()
         m_uploader->login(m_user, *m_password);
 }
 
-void StationUpload::loginFailed(const QString &reason)
+// A login (or the session) that failed for another reason than refused credentials is tried
+// again after the wait; while logged in, the client's automatic uploads pace their own retries.
+void StationUpload::loginFailed()
 {
-    noteError(reason);
     if (!m_uploader->loggedIn() && m_password && !m_credentialsRefused && !m_retry.isWaiting())
         m_retry.startAfterFailure();
-}
-
-void StationUpload::noteError(const QString &reason)
-{
-    m_lastError = reason;
-    m_lastErrorTime = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-}
-
-// The rule of the window's Upload group: a batch once enough packets wait, the next one as soon
-// as the last has ended.
-void StationUpload::uploadWhenDue()
-{
-    if (m_uploader->loggedIn() && !m_uploader->uploading() &&
-        m_uploader->remainingPackets() >= m_automaticPackets)
-        m_uploader->upload();
 }

@@ -6,13 +6,15 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class UploadController;
 
 // Upload for the unattended station: the program's upload client logged in with the settings'
 // user name and the password given to the station, uploading automatically once the settings'
-// number of packets wait, as the window's Upload group does. A login that fails for any reason
+// number of packets wait (the client's own automatic uploads, as the window's Upload group sets
+// them). A login that fails for any reason
 // but refused credentials is tried again after a wait that grows from firstWaitMs to waitLimitMs;
 // refused credentials are not tried again until the settings are read again. Without a password
 // the packets stay queued in pending_uploads for a later `tarngnd-cli upload`.
@@ -27,23 +29,22 @@ public:
     // packets; password none: only queues.
     void start(const QString &user, const std::optional<QString> &password, int automaticPackets);
 
+    // Hands the packets still queued to the server when logged in, then calls done: once the
+    // queue is empty, an upload failed or limitMs have passed; at once when not logged in.
+    void uploadRemaining(int limitMs, const std::function<void()> &done);
+
     // "state" (logged in, logging in, waiting, invalid credentials, no password, logged out),
     // "user", "pending", "errors" (failed requests in a row), "last_error" and its
-    // "last_error_time".
+    // "last_error_time" (null before the first).
     QJsonObject status() const;
 
 private:
-    void loginFailed(const QString &reason);
+    void loginFailed();
     void login();
-    void noteError(const QString &reason);
-    void uploadWhenDue();
 
     UploadController *m_uploader;
     RetryTimer m_retry;
     QString m_user;
     std::optional<QString> m_password;
-    int m_automaticPackets = 1;
     bool m_credentialsRefused = false;
-    QString m_lastError;
-    QString m_lastErrorTime;
 };

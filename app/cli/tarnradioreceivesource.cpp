@@ -53,7 +53,7 @@ QString tarnRadioSourceFromOption(const QString &port, const QString &baudRate,
         if (!ok || baud <= 0)
             return QStringLiteral("--baud takes a baud rate, not \"%1\"").arg(baudRate);
     }
-    *factory = [port, baud](CliDecoder &station) {
+    *factory = [port, baud](CliDecoder &station, ReceiverKind) {
         return std::make_unique<TarnRadioReceiveSource>(
             port, baud, SatelliteInfo::baseFrequencyHz(station.satelliteChanger().satellite()),
             station.decoder());

@@ -23,6 +23,10 @@ AudioInDemodulator::~AudioInDemodulator()
 
 void AudioInDemodulator::demodulateSlot(std::int16_t *samples, int len)
 {
+    if (m_soft) {
+        demodulateSoft(samples, len);
+        return;
+    }
     std::vector<FskPacket> packets;
     if (samples && len > 0) {
         if (m_recordRequested)
@@ -38,7 +42,45 @@ void AudioInDemodulator::demodulateSlot(std::int16_t *samples, int len)
 
     const QString source = QStringLiteral("Audio 1250 BPS");
     for (const FskPacket &packet : packets)
-        emit dataReady(receptionTime(packet), source, packetUpperHex(packet.bytes));
+        emit dataReady(receptionTime(packet.endSample), source, packetUpperHex(packet.bytes));
+}
+
+// As above with the soft-decision receiver; only its sync frames are annotated in a recording,
+// as its other frames are candidates that the decoder may refuse.
+void AudioInDemodulator::demodulateSoft(std::int16_t *samples, int len)
+{
+    std::vector<SoftFskFrame> frames;
+    if (samples && len > 0) {
+        if (m_recordRequested)
+            startRecording(len);
+        m_soft->setPacketLength(m_gatherer.packetLength());
+        m_feeder.push(samples, static_cast<size_t>(len),
+                      [this, &frames](const FskComplex *block, size_t count) {
+                          m_soft->pushSamples(m_demod, block, count, frames);
+                      });
+        std::vector<FskPacket> syncFrames;
+        for (const SoftFskFrame &frame : frames) {
+            if (frame.syncFrame)
+                syncFrames.push_back({frame.bytes, frame.endSample});
+        }
+        record(samples, len, syncFrames);
+        m_samplesReceived += len;
+    }
+    delete[] samples;
+    const QString source = QStringLiteral("Audio 1250 BPS");
+    for (const SoftFskFrame &frame : frames)
+        emit softFrameReady(receptionTime(frame.endSample), source, packetUpperHex(frame.bytes),
+                            softSymbolsFrom(frame.symbols, frame.llrPerStep));
+}
+
+void AudioInDemodulator::setReceiver(ReceiverKind receiver)
+{
+    const int length = m_gatherer.packetLength();
+    m_gatherer = FskPacketGatherer(length);
+    m_soft.reset();
+    if (receiver == ReceiverKind::SoftDecision)
+        m_soft =
+            std::make_unique<SoftFskReceiver>(FSK_AUDIO_SAMPLE_RATE, FSK_AUDIO_DATA_RATE, length);
 }
 
 void AudioInDemodulator::changeSettingsSlot(long new_packet_length)
@@ -50,12 +92,12 @@ void AudioInDemodulator::changeSettingsSlot(long new_packet_length)
     m_gatherer.setPacketLength(m_demod, static_cast<int>(new_packet_length));
 }
 
-QDateTime AudioInDemodulator::receptionTime(const FskPacket &packet) const
+QDateTime AudioInDemodulator::receptionTime(int64_t endSample) const
 {
     if (!m_replayStart.isValid())
         return QDateTime::currentDateTimeUtc();
     // The gatherer counts samples after resampling; a second of them is a second of sound.
-    return m_replayStart.addMSecs(packet.endSample * 1000 / FSK_AUDIO_SAMPLE_RATE);
+    return m_replayStart.addMSecs(endSample * 1000 / FSK_AUDIO_SAMPLE_RATE);
 }
 
 void AudioInDemodulator::setRecording(bool on)
@@ -76,7 +118,7 @@ void AudioInDemodulator::startRecording(int len)
         m_replayStart.isValid()
             ? m_replayStart.addMSecs(m_samplesReceived * 1000 / FSK_AUDIO_INPUT_RATE)
             : QDateTime::currentDateTimeUtc().addMSecs(-blockMs);
-    m_recordingOrigin = m_gatherer.samplesPushed();
+    m_recordingOrigin = m_soft ? m_soft->samplesPushed() : m_gatherer.samplesPushed();
     const SigmfCapture capture{QStringLiteral("ri16_le"), FSK_AUDIO_INPUT_RATE, std::nullopt, start,
                                QStringLiteral("sound card")};
     QString error;

@@ -14,8 +14,11 @@ AudioInDemodulatorThread::AudioInDemodulatorThread(PacketDecoder *decoder,
     : m_demodulator(new AudioInDemodulator(initialPacketLength, replayStart))
 {
     m_demodulator->moveToThread(this);
+    registerSoftSymbols();
     connect(m_demodulator, &AudioInDemodulator::dataReady, decoder,
             &PacketDecoder::decodablePacketReceived);
+    connect(m_demodulator, &AudioInDemodulator::softFrameReady, decoder,
+            &PacketDecoder::softFrameReceived);
     connect(this, &AudioInDemodulatorThread::demodulateSignal, m_demodulator,
             &AudioInDemodulator::demodulateSlot, Qt::QueuedConnection);
     connect(this, &AudioInDemodulatorThread::changeSettingsSignal, m_demodulator,
@@ -65,4 +68,17 @@ void AudioInDemodulatorThread::setRecording(bool on)
         m_demodulator, [demodulator = m_demodulator, on] { demodulator->setRecording(on); },
         Qt::QueuedConnection);
     emit recordingChanged();
+}
+
+void AudioInDemodulatorThread::setReceiver(ReceiverKind receiver)
+{
+    if (receiver == m_receiver)
+        return;
+    m_receiver = receiver;
+    // Queued behind the blocks already handed over.
+    QMetaObject::invokeMethod(
+        m_demodulator,
+        [demodulator = m_demodulator, receiver] { demodulator->setReceiver(receiver); },
+        Qt::QueuedConnection);
+    emit receiverChanged();
 }

@@ -6,6 +6,7 @@
 // the packet decoder both ways. Started by its creator; the thread runs a plain event loop.
 
 #include "audiotypes.h"
+#include "receiverkind.h"
 
 #include <QDateTime>
 #include <QThread>
@@ -23,6 +24,9 @@ class AudioInDemodulatorThread : public QThread
     Q_PROPERTY(qint64 recordingBytes READ recordingBytes NOTIFY recordingBytesChanged)
     // The path of the samples of the recording being written, empty when none is.
     Q_PROPERTY(QString recordingFile READ recordingFile NOTIFY recordingBytesChanged)
+    // The receiver that demodulates the blocks handed over from now on: 0 standard, 1 soft
+    // decision (ReceiverKind). Changed while demodulation is stopped.
+    Q_PROPERTY(int receiver READ receiverNumber WRITE setReceiverNumber NOTIFY receiverChanged)
 
 public:
     // decoder receives the packets and tells the packet length. replayStart: see
@@ -40,6 +44,10 @@ public:
     void setRecording(bool on);
     qint64 recordingBytes() const { return m_recordingBytes; }
     QString recordingFile() const { return m_recordingFile; }
+    ReceiverKind receiver() const { return m_receiver; }
+    void setReceiver(ReceiverKind receiver);
+    int receiverNumber() const { return static_cast<int>(m_receiver); }
+    void setReceiverNumber(int number) { setReceiver(receiverKindFromNumber(number)); }
 
 public slots:
     // Takes ownership of samples; the demodulator frees them.
@@ -50,6 +58,7 @@ signals:
     void demodulateSignal(std::int16_t *samples, int len);
     void changeSettingsSignal(long newPacketsize);
     void recordingChanged();
+    void receiverChanged();
     void recordingBytesChanged();
     // Recording could not start or had to stop (the disk is nearly full); demodulation goes on.
     void recordingFailed(const QString &message);
@@ -59,4 +68,5 @@ private:
     bool m_recording = false;
     qint64 m_recordingBytes = 0;
     QString m_recordingFile;
+    ReceiverKind m_receiver = ReceiverKind::Standard;
 };

@@ -2,6 +2,7 @@
 
 #include "rawsamplereader.h"
 #include "recordingnames.h"
+#include "recordingplausibility.h"
 #include "sigmfmeta.h"
 #include "sndfilereader.h"
 
@@ -119,5 +120,8 @@ OpenedRecording openRecording(const QString &path, const RecordingHints &hints, 
     addNameHints(names, &opened.info);
     if (hints.sampleRate > 0)
         opened.info.sampleRate = hints.sampleRate;
+    *error = implausibleRecording(opened.info);
+    if (!error->isEmpty())
+        return {};
     return opened;
 }

@@ -17,5 +17,6 @@ struct RecordingHints
     double sampleRate = 0;              // > 0: the recording's rate, whatever its header says
 };
 
-// The opened recording; no reader and *error set (a short reason) when it cannot be read.
+// The opened recording; no reader and *error set (a short reason) when it cannot be read or its
+// rate or length cannot be a receiver's (recordingplausibility.h).
 OpenedRecording openRecording(const QString &path, const RecordingHints &hints, QString *error);

@@ -91,7 +91,10 @@ void readAuxiChunk(SNDFILE *file, RecordingInfo *info)
     SF_CHUNK_ITERATOR *iterator = sf_get_chunk_iterator(file, &chunk);
     if (!iterator || sf_get_chunk_size(iterator, &chunk) != SF_ERR_NO_ERROR || chunk.datalen < 36)
         return;
-    std::vector<char> body(chunk.datalen);
+    // Only the first 36 bytes are read: the size is the header's word, up to 4 GiB whatever the
+    // file holds.
+    std::array<char, 36> body{};
+    chunk.datalen = body.size();
     chunk.data = body.data();
     if (sf_get_chunk_data(iterator, &chunk) != SF_ERR_NO_ERROR)
         return;

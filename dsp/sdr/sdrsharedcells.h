@@ -1,6 +1,8 @@
 #pragma once
 // What SDRThread (the event-loop side) and SDRWorker (the read loop) share, under one mutex.
 
+#include "receiverkind.h"
+
 #include <cstdint>
 
 class QMutex;
@@ -15,6 +17,7 @@ struct SdrStartRequest
     int ppm = 0;
     int offset = 0;
     bool record = false; // the session is recorded (recordings/ in the working folder)
+    ReceiverKind receiver = ReceiverKind::Standard;
 };
 
 // The cells shared between SDRThread and SDRWorker, guarded by mutex. Owned by SDRThread.

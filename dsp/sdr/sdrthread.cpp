@@ -28,9 +28,12 @@ SDRThread::SDRThread(PacketDecoder *decoder, std::shared_ptr<SdrBackend> backend
           m_backend))
 {
     worker->moveToThread(this);
+    registerSoftSymbols();
     connect(worker, &SDRWorker::dataReady, this, &SDRThread::decodablePacketReceivedSlot);
     connect(this, &SDRThread::decodablePacketReceivedSignal, decoder,
             &PacketDecoder::decodablePacketReceived);
+    connect(worker, &SDRWorker::softFrameReady, this, &SDRThread::softFrameReceivedSignal);
+    connect(this, &SDRThread::softFrameReceivedSignal, decoder, &PacketDecoder::softFrameReceived);
     connect(decoder, &PacketDecoder::newDataRate, this, &SDRThread::newDataRateSlot);
     connect(decoder, &PacketDecoder::newPacketLength, this, &SDRThread::newPacketLengthSlot);
     connect(this, &SDRThread::startSignal, worker, &SDRWorker::start);
@@ -81,8 +84,8 @@ void SDRThread::startReading(int device_index, int newPpm, int newOffset, float 
         // Set here, not when the worker starts: a stop that comes before the queued start has
         // run must not be undone by it, and a read loop still running sees the new request.
         m_runningCell = true;
-        m_startRequestCell = {m_startRequestCell.generation + 1, device_index, ppm, offset,
-                              m_record};
+        m_startRequestCell = {
+            m_startRequestCell.generation + 1, device_index, ppm, offset, m_record, m_receiver};
     }
     automaticDF = followTracking;
     emit startSignal(device_index, sdrSampleRate, ppm, dataRate, offset, newDf, packetLength);
@@ -194,4 +197,12 @@ void SDRThread::setRecord(bool record)
         return;
     m_record = record;
     emit recordChanged();
+}
+
+void SDRThread::setReceiver(ReceiverKind receiver)
+{
+    if (receiver == m_receiver)
+        return;
+    m_receiver = receiver;
+    emit receiverChanged();
 }

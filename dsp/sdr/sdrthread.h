@@ -4,9 +4,11 @@
 // shares with the worker; relays the worker's packets to the packet decoder and follows the
 // decoder's data rate and packet length and the tracking's Doppler shift.
 
+#include "receiverkind.h"
+#include "satellitechanger.h"
 #include "sdrdevice.h"
 #include "sdrsharedcells.h"
-#include "satellitechanger.h"
+#include "softsymbols.h"
 #include "transmissionmode.h"
 
 #include <QDateTime>
@@ -29,6 +31,9 @@ class SDRThread : public QThread
     Q_PROPERTY(qint64 recordingBytes READ recordingBytes NOTIFY recordingBytesChanged)
     // The path of the samples of the recording being written, empty when none is.
     Q_PROPERTY(QString recordingFile READ recordingFile NOTIFY recordingBytesChanged)
+    // The receiver of the next reading: 0 standard, 1 soft decision (ReceiverKind). A reading
+    // keeps the receiver it was started with.
+    Q_PROPERTY(int receiver READ receiverNumber WRITE setReceiverNumber NOTIFY receiverChanged)
 
 public:
     // backend: the receivers to use (the real dongles in the program).
@@ -42,6 +47,10 @@ public:
     void setRecord(bool record);
     qint64 recordingBytes() const { return m_recordingBytes; }
     QString recordingFile() const { return m_recordingFile; }
+    ReceiverKind receiver() const { return m_receiver; }
+    void setReceiver(ReceiverKind receiver);
+    int receiverNumber() const { return static_cast<int>(m_receiver); }
+    void setReceiverNumber(int number) { setReceiver(receiverKindFromNumber(number)); }
 
     Q_INVOKABLE void startReading(int device_index, int ppm, int offset, float df,
                                   bool automaticDF);
@@ -72,6 +81,10 @@ signals:
     void sdrDisconnected();
     void decodablePacketReceivedSignal(const QDateTime &timestamp, const QString &source,
                                        const QString &packetUpperHexString);
+    // A frame of the soft-decision receiver, for the decoder's softFrameReceived.
+    void softFrameReceivedSignal(const QDateTime &timestamp, const QString &source,
+                                 const QString &packetUpperHexString, const SoftSymbols &soft);
+    void receiverChanged();
     void newBaseFrequency(ulong frequencyHz);
     void sdrDevicesChanged();
     void invalidSdrDeviceIndex();
@@ -102,6 +115,7 @@ private:
     uint32_t baseFrequency = tarn1BaseFrequencyHz;
     int32_t deviceIndex = -1;
     bool m_record = false;
+    ReceiverKind m_receiver = ReceiverKind::Standard;
     qint64 m_recordingBytes = 0;
     QString m_recordingFile;
 };

@@ -51,6 +51,9 @@ void SDRWorker::start(int, long samplesPerSecond, int, uint, int, float, uint)
     }
     demod = fskDemodNewSdr(df, dataRate);
     m_gatherer = FskPacketGatherer(packetLength);
+    m_soft.reset();
+    if (request.receiver == ReceiverKind::SoftDecision)
+        m_soft = std::make_unique<SoftFskReceiver>(FSK_SDR_SAMPLE_RATE, dataRate, packetLength);
     m_recordRequested = request.record;
     {
         // Reading was stopped or restarted before this start came through: do not read at all.
@@ -119,19 +122,43 @@ void SDRWorker::demodulateBuffer(const unsigned char *buffer, uint32_t length)
             fskDemodSetDataRate(demod, dataRate);
         }
     }
-    m_gatherer.setPacketLength(demod, packetLength);
-
     if (m_recordRequested)
         startRecording();
+    if (m_soft) {
+        demodulateSoft(buffer, length);
+        return;
+    }
+    m_gatherer.setPacketLength(demod, packetLength);
     std::vector<FskPacket> packets;
     m_gatherer.pushIq8(demod, buffer, length, packets);
-    record(buffer, length, packets);
+    record(buffer, length, packets, dataRate);
     if (const int64_t dropped = m_gatherer.takeDroppedCandidates(demod))
         qDebug("SDR slicer: %lld sync candidates dropped, all were in use",
                static_cast<long long>(dropped));
     const QString source = QStringLiteral("SDR %1 BPS").arg(dataRate);
     for (const FskPacket &packet : packets)
         emit dataReady(device->sampleTime(packet.endSample), source, packetUpperHex(packet.bytes));
+}
+
+// The soft-decision receiver follows the announced rate and length too (its 1250 bit/s sync
+// frame lane runs whatever they are); only its sync frames are annotated in a recording, as its
+// other frames are candidates that the decoder may refuse.
+void SDRWorker::demodulateSoft(const unsigned char *buffer, uint32_t length)
+{
+    m_soft->setDataRate(dataRate);
+    m_soft->setPacketLength(packetLength);
+    std::vector<SoftFskFrame> frames;
+    m_soft->pushIq8(demod, buffer, length, frames);
+    std::vector<FskPacket> syncFrames;
+    for (const SoftFskFrame &frame : frames) {
+        if (frame.syncFrame)
+            syncFrames.push_back({frame.bytes, frame.endSample});
+    }
+    record(buffer, length, syncFrames, FSK_DEFAULT_DATA_RATE);
+    for (const SoftFskFrame &frame : frames)
+        emit softFrameReady(
+            device->sampleTime(frame.endSample), QStringLiteral("SDR %1 BPS").arg(frame.dataRate),
+            packetUpperHex(frame.bytes), softSymbolsFrom(frame.symbols, frame.llrPerStep));
 }
 
 bool SDRWorker::openDevice(int device_index)
@@ -233,7 +260,7 @@ void SDRWorker::startRecording()
 
 // Appends the buffer and annotates each packet found in it with its place and kind.
 void SDRWorker::record(const unsigned char *buffer, uint32_t length,
-                       const std::vector<FskPacket> &packets)
+                       const std::vector<FskPacket> &packets, int32_t bitRate)
 {
     if (!m_recorder.isRecording())
         return;
@@ -246,7 +273,7 @@ void SDRWorker::record(const unsigned char *buffer, uint32_t length,
     }
     // The gatherer counts from the session's first sample, the recording's first.
     annotatePackets(m_recorder, packets, 0, FSK_SDR_SAMPLE_RATE, FSK_SDR_SAMPLE_RATE,
-                    static_cast<unsigned>(dataRate));
+                    static_cast<unsigned>(bitRate));
     emit recordingSize(m_recorder.bytesWritten());
 }
 

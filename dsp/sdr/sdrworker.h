@@ -8,6 +8,8 @@
 #include "sdrdevice.h"
 #include "sdrsharedcells.h"
 #include "sigmfrecorder.h"
+#include "softfskreceiver.h"
+#include "softsymbols.h"
 #include "transmissionmode.h"
 
 #include <QDateTime>
@@ -43,6 +45,9 @@ public slots:
 signals:
     void dataReady(const QDateTime &timestamp, const QString &source,
                    const QString &packetUpperHexString);
+    // A frame of the soft-decision receiver: its hard bytes and a soft symbol per bit.
+    void softFrameReady(const QDateTime &timestamp, const QString &source,
+                        const QString &packetUpperHexString, const SoftSymbols &soft);
     void cannotConnectToSDR();
     void SDRHasBeenDisconnected();
     // A recording began: the path of its samples (NAME.sigmf-data).
@@ -62,8 +67,10 @@ private:
     // (then the failure is that of a request nobody waits for); true when it ended it.
     bool stopUnlessRestarted();
     void startRecording();
-    void record(const unsigned char *buffer, uint32_t length,
-                const std::vector<FskPacket> &packets);
+    // Appends the buffer and annotates each packet, received at bitRate, with its place and kind.
+    void record(const unsigned char *buffer, uint32_t length, const std::vector<FskPacket> &packets,
+                int32_t bitRate);
+    void demodulateSoft(const unsigned char *buffer, uint32_t length);
     void stopRecording();
 
     int32_t deviceIndex = -1;
@@ -77,6 +84,8 @@ private:
     uint32_t baseFrequency = tarn1BaseFrequencyHz;
     FskDemod *demod = nullptr;
     FskPacketGatherer m_gatherer{TransmissionMode::syncFrameLength};
+    // The soft-decision receiver when the reading was started with it; else the gatherer's.
+    std::unique_ptr<SoftFskReceiver> m_soft;
     bool m_recordRequested = false; // recording starts with the first buffer
     uint32_t m_tunedFrequency = 0;
     SigmfRecorder m_recorder;

@@ -3,12 +3,17 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 
 // The ground-station link's controls: its state in colour, and the server's address and port with
-// Connect while it is down, or Disconnect while it is up.
+// Connect while it is down (disabled while an attempt runs), Cancel while it connects or waits to
+// reconnect to the address shown, or Disconnect while it is up.
 RowLayout {
     id: connectionRow
 
     readonly property bool connected: gndConnection.isConnected
+    readonly property bool connecting: gndConnection.isConnecting
+    readonly property bool waiting: gndConnection.isWaitingToReconnect
     readonly property int port: parseInt(portField.text)
+    // An attempt runs or the next one waits: the address stays as it is.
+    readonly property bool trying: connecting || waiting
 
     spacing: 10
 
@@ -16,8 +21,12 @@ RowLayout {
         objectName: "connectionStatus"
         text: connectionRow.connected
               ? "Connected to " + gndConnection.serverAddress + ":" + gndConnection.serverPort
-              : "Disconnected"
-        color: connectionRow.connected ? "green" : "red"
+              : connectionRow.connecting ? "Connecting…"
+              : connectionRow.waiting
+                ? "Reconnecting at " + Qt.formatTime(gndConnection.nextReconnectAttempt, "HH:mm:ss")
+                : "Disconnected"
+        color: connectionRow.connected ? "green"
+               : connectionRow.connecting || connectionRow.waiting ? "darkorange" : "red"
     }
     Label {
         text: "IP address"
@@ -27,6 +36,7 @@ RowLayout {
         id: ipField
         objectName: "ipField"
         visible: !connectionRow.connected
+        enabled: !connectionRow.trying
         maximumLength: 15
         selectByMouse: true
         text: gndIp
@@ -39,6 +49,8 @@ RowLayout {
         id: portField
         objectName: "portField"
         visible: !connectionRow.connected
+        enabled: !connectionRow.trying
+        Layout.preferredWidth: 80
         selectByMouse: true
         validator: IntValidator { bottom: 1; top: 999999 }
         text: gndPort
@@ -46,10 +58,16 @@ RowLayout {
     Button {
         objectName: "connectButton"
         text: "Connect"
-        visible: !connectionRow.connected
+        visible: !connectionRow.connected && !connectionRow.waiting
         // The field takes six digits; a port beyond 65535 would wrap to another one.
-        enabled: portField.acceptableInput && connectionRow.port <= 65535
+        enabled: !connectionRow.connecting && portField.acceptableInput && connectionRow.port <= 65535
         onClicked: gndConnection.connectToServer(ipField.text, connectionRow.port)
+    }
+    Button {
+        objectName: "cancelConnectionButton"
+        text: "Cancel"
+        visible: connectionRow.trying
+        onClicked: gndConnection.disconnectFromServer()
     }
     Button {
         objectName: "disconnectButton"

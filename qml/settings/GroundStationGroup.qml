@@ -4,8 +4,8 @@ import QtQuick.Layouts 1.15
 import "../commands"
 
 // The "Ground station" group of the settings page: connects the link to a ground-station server,
-// whose relayed packets go to the decoder like those of the other receivers, and keeps the choice
-// to reconnect a lost connection with the saved settings.
+// whose relayed packets go to the decoder like those of the other receivers, says why the last
+// attempt or connection failed, and keeps the choice to reconnect with the saved settings.
 GroupBox {
     id: groundStationGroup
     objectName: "groundStationGroup"
@@ -33,6 +33,16 @@ GroupBox {
         ConnectionRow {
             Layout.fillWidth: true
         }
+        Label {
+            objectName: "connectionFailure"
+            Layout.fillWidth: true
+            visible: !gndConnection.isConnected && gndConnection.lastError !== ""
+            text: "Last failure at "
+                  + Qt.formatDateTime(gndConnection.lastErrorTime, "yyyy-MM-dd HH:mm:ss") + ": "
+                  + gndConnection.lastError
+            color: "red"
+            wrapMode: Text.Wrap
+        }
         Switch {
             id: reconnectSwitch
             objectName: "reconnectSwitch"
@@ -40,7 +50,8 @@ GroupBox {
             onCheckedChanged: gndConnection.reconnectAutomatically = checked
 
             HoverToolTip {
-                text: "A lost connection is tried again every 5 seconds until it is back or you disconnect."
+                text: "A lost or failed connection is tried again after 5 seconds, then less often, at "
+                      + "least once a minute, until it is back or you cancel."
             }
         }
     }

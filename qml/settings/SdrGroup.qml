@@ -108,6 +108,11 @@ GroupBox {
             }
         }
 
+        ReceiverChoice {
+            comboName: "sdrReceiverCombo"
+            page: sdrGroup.page
+        }
+
         Switch {
             id: recordSwitch
             objectName: "sdrRecordSwitch"

@@ -120,6 +120,10 @@ GroupBox {
                 text: "Records the demodulated sound as SigMF in the folder \"recordings\""
             }
         }
+        ReceiverChoice {
+            comboName: "soundcardReceiverCombo"
+            page: soundcardGroup.page
+        }
         CheckBox {
             id: showWaterfallBox
             objectName: "showWaterfallBox"

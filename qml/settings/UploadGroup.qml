@@ -3,8 +3,9 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 
 // The "Upload" group of the settings page: logging in to the community server, uploading the
-// pending packets by hand or automatically once enough are queued, and the reports of a failing
-// server. The password is held by the field only while the program runs; it is never saved.
+// pending packets by hand or automatically once enough are queued (the upload client sends them,
+// and pauses after a failure), and the reports of a failing server with the last error. The
+// password is held by the field only while the program runs; it is never saved.
 GroupBox {
     id: uploadGroup
     objectName: "uploadGroup"
@@ -19,15 +20,15 @@ GroupBox {
         settingsHolder.uauf = automaticUploadSpin.value
     }
 
-    // Sends the next batch once enough packets wait; each end of a bulk request checks again, so
-    // a backlog goes batch after batch.
-    function uploadIfDue() {
-        if (uploader.isLoggedIn && !uploader.isCurrentlyUploading
-                && uploader.remaining >= automaticUploadSpin.value)
-            uploader.upload()
-    }
-
     title: "Upload"
+
+    // The client sends the next batch once this many packets wait; each end of a bulk request
+    // checks again, so a backlog goes batch after batch.
+    Binding {
+        target: uploader
+        property: "automaticUploadThreshold"
+        value: automaticUploadSpin.value
+    }
 
     Connections {
         target: settingsHandler
@@ -41,9 +42,6 @@ GroupBox {
     Connections {
         target: uploader
 
-        function onIsLoggedInChanged() { uploadGroup.uploadIfDue() }
-        function onIsCurrentlyUploadingChanged() { uploadGroup.uploadIfDue() }
-        function onRemainingChanged() { uploadGroup.uploadIfDue() }
         function onInvalidLoginCredentials() {
             uploadGroup.page.showError("Invalid credentials",
                                        "You have provided an invalid username/password pair!")
@@ -60,6 +58,9 @@ GroupBox {
                                            + "Please ensure the problem is not on your end and try again."
                                            + "\n\nIf you believe the issue is on our end, please get in "
                                            + "contact with us!")
+        }
+        function onLoginFailed(reason) {
+            uploadGroup.page.showError("Login failed", reason)
         }
     }
 
@@ -122,7 +123,6 @@ GroupBox {
                 stepSize: 1
                 value: 5
                 editable: true
-                onValueChanged: uploadGroup.uploadIfDue()
             }
             Button {
                 objectName: "forceUploadButton"
@@ -130,6 +130,24 @@ GroupBox {
                 enabled: uploader.isLoggedIn && !uploader.isCurrentlyUploading
                 onClicked: uploader.upload()
             }
+        }
+
+        Label {
+            objectName: "uploadLastError"
+            Layout.columnSpan: uploadGroup.page && uploadGroup.page.compactLayout ? 2 : 4
+            Layout.fillWidth: true
+            visible: uploader.lastError !== ""
+            text: "Last error at " + Qt.formatDateTime(uploader.lastErrorTime, "yyyy-MM-dd HH:mm:ss")
+                  + ": " + uploader.lastError
+            color: "red"
+            wrapMode: Text.Wrap
+        }
+        Label {
+            objectName: "uploadNextAttempt"
+            Layout.columnSpan: uploadGroup.page && uploadGroup.page.compactLayout ? 2 : 4
+            visible: uploader.isAutomaticUploadWaiting
+            text: "Automatic upload paused until "
+                  + Qt.formatTime(uploader.nextAutomaticUpload, "HH:mm:ss")
         }
     }
 }

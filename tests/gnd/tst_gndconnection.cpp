@@ -1,10 +1,12 @@
 // The ground-station link against a stand-in server over real loopback sockets: the lines it
 // sends, the lines it relays, splits and joins of reads, the fall-back to sync frames, the cap on
-// a line without its line feed, and reconnection.
+// a line without its line feed, failures in words, connection attempts that get no answer, and
+// reconnection with growing waits.
 
 #include "gndconnection.h"
 #include "gndstandin.h"
 #include "messagecapture.h"
+#include "silentlistener.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -299,12 +301,84 @@ private slots:
         const quint16 port = server.port();
         server.close(); // nothing listens there now
         GNDConnection link;
+        QSignalSpy failures(&link, &GNDConnection::lastErrorChanged);
         MessageCapture messages;
+        const QDateTime before = QDateTime::currentDateTimeUtc();
         link.connectToServer(QStringLiteral("127.0.0.1"), port);
         QTRY_COMPARE(link.socketState(), QAbstractSocket::UnconnectedState);
         QTRY_VERIFY(!messages.warnings().filter(QStringLiteral("Connection error:")).isEmpty());
         QVERIFY(messages.warnings().first().contains(QStringLiteral("ConnectionRefusedError")));
         QVERIFY(!link.errorString().isEmpty());
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(link.lastError(), QStringLiteral("Connection refused"));
+        QVERIFY(link.lastErrorTime() >= before);
+        // Reconnection is off: nothing waits.
+        QVERIFY(!link.isWaitingToReconnect());
+        QVERIFY(!link.nextReconnectAttempt().isValid());
+    }
+
+    void anAttemptWithoutAnswerEndsAfterTheConnectTimeOut()
+    {
+        SilentListener silent;
+        QVERIFY(silent.port() != 0);
+        GNDConnection link;
+        link.setConnectTimeoutMs(300);
+        MessageCapture messages;
+        link.connectToServer(QStringLiteral("127.0.0.1"), silent.port());
+        QVERIFY(link.isConnecting());
+        QTRY_COMPARE_WITH_TIMEOUT(link.socketState(), QAbstractSocket::UnconnectedState, 20000);
+        QVERIFY(!link.isConnecting());
+        QCOMPARE(link.lastError(), QStringLiteral("No answer from the server within 0.3 s"));
+        QCOMPARE(messages.warnings(),
+                 QStringList{"Connection error: No answer from the server within 0.3 s"});
+    }
+
+    void cancellingAnAttemptStopsItAndItsRetries()
+    {
+        SilentListener silent;
+        QVERIFY(silent.port() != 0);
+        GNDConnection link;
+        link.setReconnectAutomatically(true);
+        link.setReconnectDelays(100, 100);
+        link.connectToServer(QStringLiteral("127.0.0.1"), silent.port());
+        QVERIFY(link.isConnecting());
+        link.disconnectFromServer();
+        QCOMPARE(link.socketState(), QAbstractSocket::UnconnectedState);
+        QVERIFY(!link.isWaitingToReconnect());
+        QSignalSpy states(&link, &GNDConnection::isConnectedChanged);
+        QVERIFY(!states.wait(1000));
+        QVERIFY(link.lastError().isEmpty()); // cancelled, not failed
+    }
+
+    // From a failed first attempt on, the waits double up to the limit; the log says once that
+    // the link reconnects and once what fails, however many attempts fail the same way.
+    void aFailedFirstAttemptIsRetriedWithGrowingWaits()
+    {
+        GndStandIn server;
+        QVERIFY(server.listen());
+        const quint16 port = server.port();
+        server.close();
+        GNDConnection link;
+        link.setReconnectAutomatically(true);
+        link.setReconnectDelays(200, 800);
+        QList<int> waits;
+        connect(&link, &GNDConnection::reconnectScheduleChanged, this, [&] {
+            if (link.isWaitingToReconnect())
+                waits << link.reconnectDelayMs();
+        });
+        MessageCapture messages;
+        link.connectToServer(QStringLiteral("127.0.0.1"), port);
+        QTRY_VERIFY_WITH_TIMEOUT(waits.size() >= 5, 30000);
+        QCOMPARE(waits.mid(0, 5), (QList<int>{200, 400, 800, 800, 800}));
+        QVERIFY(link.nextReconnectAttempt().isValid() || link.isConnecting());
+
+        GndStandIn restarted;
+        QVERIFY(restarted.listen(QHostAddress(QHostAddress::LocalHost), port));
+        QTRY_VERIFY_WITH_TIMEOUT(link.isConnected(), 30000);
+        QVERIFY(!link.isWaitingToReconnect());
+        QCOMPARE(messages.warnings().filter("Connection error:").size(), 1);
+        QCOMPARE(messages.infos().filter("automatically").size(), 1);
+        QCOMPARE(messages.infos().filter("Successfully connected to the server").size(), 1);
     }
 
     void lostConnectionIsRetriedWhenAsked()
@@ -317,21 +391,34 @@ private slots:
         MessageCapture messages;
         const quint16 port = c.server.port();
 
-        // The server goes away altogether: the first attempt is refused, the next one succeeds.
+        // The server goes away altogether: the first attempt is refused, a later one succeeds.
         c.server.close();
         QTRY_VERIFY(!c.link.isConnected());
-        const QString firstAttempt =
-            QStringLiteral("Reconnecting to the server 127.0.0.1:%1 (attempt 1)").arg(port);
-        QTRY_VERIFY_WITH_TIMEOUT(messages.infos().contains(firstAttempt),
-                                 GNDConnection::reconnectIntervalMs * 3);
-        QTRY_COMPARE(c.link.socketState(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(c.link.lastError(), QStringLiteral("The remote host closed the connection"));
+        QVERIFY(c.link.isWaitingToReconnect());
+        QCOMPARE(c.link.reconnectDelayMs(), GNDConnection::firstReconnectDelayMs);
+        QTRY_VERIFY_WITH_TIMEOUT(c.link.lastError() == QStringLiteral("Connection refused"),
+                                 GNDConnection::firstReconnectDelayMs * 3);
+        QTRY_VERIFY(c.link.isWaitingToReconnect());
+        QCOMPARE(c.link.reconnectDelayMs(), 2 * GNDConnection::firstReconnectDelayMs);
         GndStandIn restarted;
         QVERIFY(restarted.listen(QHostAddress(QHostAddress::LocalHost), port));
-        QTRY_VERIFY_WITH_TIMEOUT(c.link.isConnected(), GNDConnection::reconnectIntervalMs * 3);
-        QVERIFY(messages.infos().contains(
-            QStringLiteral("Reconnecting to the server 127.0.0.1:%1 (attempt 2)").arg(port)));
+        QTRY_VERIFY_WITH_TIMEOUT(c.link.isConnected(), GNDConnection::firstReconnectDelayMs * 6);
         // The rate and length go to the server again.
         QTRY_COMPARE(restarted.received(), QByteArray("e\ni0128\n"));
+        // One line for each change of state, none for an attempt.
+        const QStringList changes = messages.infos().filter(
+            QRegularExpression("^(Connecting|Disconnected|Reconnecting|Successfully)"));
+        QCOMPARE(changes, (QStringList{"Disconnected from the server",
+                                       QStringLiteral("Reconnecting to the server 127.0.0.1:%1 "
+                                                      "automatically until it answers: first in "
+                                                      "5 s, then at most every 60 s")
+                                           .arg(port),
+                                       "Successfully connected to the server"}));
+        const QStringList errors = messages.warnings();
+        QCOMPARE(errors.size(), 2);
+        QVERIFY(errors[0].contains("RemoteHostClosedError"));
+        QVERIFY(errors[1].contains("ConnectionRefusedError"));
     }
 
     void lostConnectionStaysDown_data()
@@ -355,7 +442,7 @@ private slots:
         else
             c.server.closeClient();
         QTRY_VERIFY(!c.link.isConnected());
-        QVERIFY(!connections.wait(GNDConnection::reconnectIntervalMs + 2000));
+        QVERIFY(!connections.wait(GNDConnection::firstReconnectDelayMs + 2000));
     }
 
     void turningReconnectionOffStopsTheRetries()
@@ -367,7 +454,7 @@ private slots:
         c.server.closeClient();
         QTRY_VERIFY(!c.link.isConnected());
         c.link.setReconnectAutomatically(false);
-        QVERIFY(!connections.wait(GNDConnection::reconnectIntervalMs + 2000));
+        QVERIFY(!connections.wait(GNDConnection::firstReconnectDelayMs + 2000));
     }
 
     void linkGoesWhileConnected()

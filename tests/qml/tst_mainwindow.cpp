@@ -1,6 +1,7 @@
 #include "buildsettings.h"
 #include "downlinkpackets.h"
 #include "logger.h"
+#include "messagecapture.h"
 #include "objectgraph.h"
 #include "packettablemodel.h"
 #include "recordvariants.h"
@@ -424,6 +425,73 @@ private slots:
         QCOMPARE(QSettings().contains("Radio/model"), saved);
         if (answer == QMessageBox::Cancel)
             QVERIFY(station.window->isVisible());
+    }
+
+    // A save that the store refuses says why in a message box wherever it was started, and the
+    // log says it too. Saving for quitting asks whether to quit anyway: Yes quits, No stays.
+    void aFailedSaveShowsWhy_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("exitChoice");
+        QTest::addColumn<int>("answer"); // QMessageBox::Ok when only informed
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("Ctrl+S") << "Ctrl+S" << 1 << int(QMessageBox::Ok) << false;
+        QTest::newRow("Save settings") << "menu" << 1 << int(QMessageBox::Ok) << false;
+        QTest::newRow("exit, Always, quit anyway") << "close" << 0 << int(QMessageBox::Yes) << true;
+        QTest::newRow("exit, Always, stay") << "close" << 0 << int(QMessageBox::No) << false;
+        QTest::newRow("exit, Ask, Yes, stay") << "close" << 2 << int(QMessageBox::No) << false;
+    }
+
+    void aFailedSaveShowsWhy()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, exitChoice);
+        QFETCH(int, answer);
+        QFETCH(bool, quits);
+        Station station({{"Misc/saveSettingsOnExit", exitChoice}});
+        QQmlApplicationEngine &engine = station.graph->engine();
+        QVERIFY(QObject::disconnect(&engine, &QQmlEngine::quit, nullptr, nullptr));
+        QSignalSpy quitRequests(&engine, &QQmlEngine::quit);
+        MessageCapture messages;
+        // A folder where the settings file belongs: the store cannot be written.
+        const QString file = QSettings().fileName();
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        const QString reason = QStringLiteral("Could not write the settings to ") + file +
+                               QStringLiteral(": a folder stands where the file belongs");
+
+        if (how == "Ctrl+S") {
+            station.window->requestActivate();
+            QVERIFY(QTest::qWaitForWindowActive(station.window));
+            QTest::keySequence(station.window, QKeySequence("Ctrl+S"));
+        } else if (how == "menu") {
+            QQuickItem *saveItem = itemAt(station.find("optionsMenu"), 0);
+            QCOMPARE(saveItem->property("text").toString(),
+                     QStringLiteral("Save settings (Ctrl+S)"));
+            QMetaObject::invokeMethod(saveItem->property("action").value<QObject *>(), "trigger");
+        } else {
+            station.window->close();
+            if (exitChoice == 2) {
+                QMessageBox *exitBox = nullptr;
+                QTRY_VERIFY((exitBox = visibleMessageBox()));
+                QTest::mouseClick(exitBox->button(QMessageBox::Yes), Qt::LeftButton);
+            }
+        }
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = visibleMessageBox()) &&
+                    box->windowTitle() == QStringLiteral("Settings not saved"));
+        const bool quitting = how == "close";
+        QCOMPARE(box->text(),
+                 reason + (quitting ? QStringLiteral("\n\nQuit without saving them?") : QString()));
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QVERIFY(station.window->isVisible());
+        QCOMPARE(quitRequests.count(), 0);
+        QTest::mouseClick(box->button(QMessageBox::StandardButton(answer)), Qt::LeftButton);
+        QTRY_VERIFY(!station.find("saveFailedDialog")->property("visible").toBool());
+        QCOMPARE(quitRequests.count(), quits ? 1 : 0);
+        if (!quits)
+            QVERIFY(station.window->isVisible());
+        QCOMPARE(messages.warnings().filter(reason).size(), 1);
     }
 
     void manualInputFeedsTheLastFieldOfEveryLine()

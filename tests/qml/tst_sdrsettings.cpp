@@ -1,3 +1,4 @@
+#include "audioindemodulatorthread.h"
 #include "logger.h"
 #include "objectgraph.h"
 #include "sdrreplaybackend.h"
@@ -411,6 +412,47 @@ private slots:
         QCOMPARE(station.value("sdrDopplerSpin", "value").toInt(), shown[3].toInt());
         QCOMPARE(station.value("sdrRecordSwitch", "checked").toBool(), shown[4].toBool());
         QCOMPARE(station.sdrThread->record(), shown[4].toBool());
+    }
+
+    // "Receiver" is one choice for both paths, shown in the Soundcard and the SDR groups: the
+    // saved choice reaches both receivers, a change in either group shows in the other and goes
+    // to both, it is saved, and it cannot change while a path demodulates.
+    void receiverChoiceIsSharedByBothPaths()
+    {
+        SdrStation station(replayBackend(SdrReplayBackend::AtEnd::Idle),
+                           {{"Receiver/decision", QStringLiteral("soft")}});
+        auto *soundCard = station.contextObject<AudioInDemodulatorThread>("soundCardDemodulator");
+        QCOMPARE(station.value("sdrReceiverCombo", "currentIndex").toInt(), 1);
+        QCOMPARE(station.value("soundcardReceiverCombo", "currentIndex").toInt(), 1);
+        QCOMPARE(station.value("sdrReceiverCombo", "currentText").toString(),
+                 QStringLiteral("Soft decision"));
+        QCOMPARE(station.sdrThread->receiver(), ReceiverKind::SoftDecision);
+        QCOMPARE(soundCard->receiver(), ReceiverKind::SoftDecision);
+
+        QMetaObject::invokeMethod(station.find("soundcardReceiverCombo"), "activated",
+                                  Q_ARG(int, 0));
+        QCOMPARE(station.value("sdrReceiverCombo", "currentIndex").toInt(), 0);
+        QCOMPARE(station.value("sdrReceiverCombo", "currentText").toString(),
+                 QStringLiteral("Standard"));
+        QCOMPARE(station.sdrThread->receiver(), ReceiverKind::Standard);
+        QCOMPARE(soundCard->receiver(), ReceiverKind::Standard);
+        QVERIFY(station.saveSettings());
+        QCOMPARE(QSettings().value("Receiver/decision").toString(), QStringLiteral("standard"));
+
+        QMetaObject::invokeMethod(station.find("sdrReceiverCombo"), "activated", Q_ARG(int, 1));
+        QVERIFY(station.saveSettings());
+        QCOMPARE(QSettings().value("Receiver/decision").toString(), QStringLiteral("soft"));
+
+        station.waitForDevices(replayDevices.size());
+        station.set("sdrDeviceCombo", "currentIndex", 0);
+        station.click("sdrSwitch");
+        QVERIFY(station.switchOn());
+        QVERIFY(!station.value("sdrReceiverCombo", "enabled").toBool());
+        QVERIFY(!station.value("soundcardReceiverCombo", "enabled").toBool());
+        QTRY_VERIFY(station.replay->record().buffers > 0);
+        station.click("sdrSwitch");
+        QVERIFY(station.value("sdrReceiverCombo", "enabled").toBool());
+        QVERIFY(station.value("soundcardReceiverCombo", "enabled").toBool());
     }
 
     void savingStoresTheValuesAndLoadingRestoresThem()

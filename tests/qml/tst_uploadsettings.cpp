@@ -40,6 +40,15 @@ QList<int> bulkSizes(const CommunityServer &server)
     return sizes;
 }
 
+// How the window's upload client reaches the server: its time-out, and for the failures of a
+// login, another address or no trust in the server's authority.
+struct ClientOptions
+{
+    int timeoutMs = 7000;
+    QUrl apiBase;        // empty: the stand-in server
+    bool trustCa = true; // trust the stand-in server's certificate authority
+};
+
 // The upload client the window is given: on the stand-in server, its queue in the server's scratch
 // folder.
 struct StandInUploader
@@ -47,16 +56,17 @@ struct StandInUploader
     StandInServer standIn;
     std::unique_ptr<UploadController> uploader;
 
-    explicit StandInUploader(int timeoutMs)
+    explicit StandInUploader(const ClientOptions &options)
     {
         if (!standIn.start())
             return;
         UploadNetworkSettings network;
-        network.extraCaCertificates = standIn.authority.caCertificates();
-        network.replyTimeoutMs = timeoutMs;
-        uploader = std::make_unique<UploadController>(standIn.server.apiBase(),
-                                                      standIn.dir.path() + "/", "upload_queue.txt",
-                                                      "rejected_packets.txt", nullptr, network);
+        if (options.trustCa)
+            network.extraCaCertificates = standIn.authority.caCertificates();
+        network.replyTimeoutMs = options.timeoutMs;
+        uploader = std::make_unique<UploadController>(
+            options.apiBase.isEmpty() ? standIn.server.apiBase() : options.apiBase,
+            standIn.dir.path() + "/", "upload_queue.txt", "rejected_packets.txt", nullptr, network);
     }
 };
 
@@ -64,8 +74,9 @@ struct StandInUploader
 // window goes before the client it shows.
 struct UploadStation : StandInUploader, Station
 {
-    explicit UploadStation(const QVariantMap &storedSettings = {}, int timeoutMs = 7000)
-        : StandInUploader(timeoutMs), Station(storedSettings, {{"uploader", uploader.get()}})
+    explicit UploadStation(const QVariantMap &storedSettings = {},
+                           const ClientOptions &options = {})
+        : StandInUploader(options), Station(storedSettings, {{"uploader", uploader.get()}})
     {
         if (window)
             window->setHeight(2000);
@@ -74,11 +85,21 @@ struct UploadStation : StandInUploader, Station
     bool ready() const { return uploader && window; }
     QObject *dialog() { return find("settingsErrorDialog"); }
     QString footer(const char *name) { return value(name, "text").toString(); }
+    // A label of the group as it shows, or empty while it is hidden.
+    QString shownText(const char *name)
+    {
+        return value(name, "visible").toBool() ? value(name, "text").toString() : QString();
+    }
 
     void typeCredentials(const QString &username, const QString &password)
     {
         set("uploadUsernameField", "text", username);
         set("uploadPasswordField", "text", password);
+    }
+    void logIn()
+    {
+        typeCredentials(StandInServer::username, QString::fromUtf8(StandInServer::password));
+        click("uploadLoginButton");
     }
     bool queue(int first, int last)
     {
@@ -255,9 +276,98 @@ private slots:
         QVERIFY(upload.value("uploadLoginButton", "enabled").toBool());
     }
 
+    // Automatic uploads against a failing server: one bulk request, then a pause that the group
+    // shows with the last error and its time; a closed connection opens "Our server is down"
+    // once, not at every retry.
+    void aFailingServerIsShownWithTheLastErrorAndThePause_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("dialogTitle"); // empty: no dialog
+        QTest::newRow("500") << Answer::ServerError
+                             << "Bulk upload failed: the community server answered 500 Internal "
+                                "Server Error"
+                             << QString();
+        QTest::newRow("connection closed")
+            << Answer::CloseConnection
+            << "Bulk upload failed: the community server closed the connection without an answer"
+            << "Our server is down";
+    }
+
+    void aFailingServerIsShownWithTheLastErrorAndThePause()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(QString, failure);
+        QFETCH(QString, dialogTitle);
+        UploadStation upload;
+        QVERIFY(upload.ready());
+        upload.standIn.server.setAnswer(Endpoint::Bulk, answer);
+        QVERIFY(upload.queue(1, 5));
+        QVERIFY(upload.shownText("uploadLastError").isEmpty());
+        QSignalSpy serverDown(upload.uploader.get(), &UploadController::serverDown);
+        upload.logIn();
+        QTRY_VERIFY_WITH_TIMEOUT(upload.uploader->automaticUploadWaiting(), serverWaitMs);
+        QCOMPARE(upload.uploader->lastError(), failure);
+        QTRY_COMPARE(
+            upload.shownText("uploadLastError"),
+            QStringLiteral("Last error at %1: %2")
+                .arg(upload.uploader->lastErrorTime().toLocalTime().toString("yyyy-MM-dd HH:mm:ss"),
+                     failure));
+        QCOMPARE(upload.shownText("uploadNextAttempt"),
+                 QStringLiteral("Automatic upload paused until ") +
+                     upload.uploader->nextAutomaticUpload().toLocalTime().toString("HH:mm:ss"));
+        QObject *dialog = upload.dialog();
+        QCOMPARE(dialog->property("visible").toBool(), !dialogTitle.isEmpty());
+        if (!dialogTitle.isEmpty())
+            QCOMPARE(dialog->property("title").toString(), dialogTitle);
+
+        QSignalSpy requests(&upload.standIn.server, &CommunityServer::requestReceived);
+        QVERIFY(!requests.wait(3000));
+        QCOMPARE(serverDown.count(), dialogTitle.isEmpty() ? 0 : 1);
+        QCOMPARE(upload.footer("pendingPacketsLabel"), QStringLiteral("Pending packets: 5"));
+    }
+
+    // A login that fails for a reason without a dialog of its own says so in words.
+    void aFailedLoginSaysWhy_data()
+    {
+        QTest::addColumn<QUrl>("apiBase");
+        QTest::addColumn<bool>("trustCa");
+        QTest::addColumn<QString>("failure"); // how the text starts
+        QTest::newRow("unknown host")
+            << QUrl("https://nohost.invalid:8080/api/") << true
+            << "Login failed: the community server's host nohost.invalid was not found";
+        QTest::newRow("TLS") << QUrl() << false
+                             << "Login failed: the secure connection (TLS) to the community "
+                                "server failed: ";
+    }
+
+    void aFailedLoginSaysWhy()
+    {
+        QFETCH(QUrl, apiBase);
+        QFETCH(bool, trustCa);
+        QFETCH(QString, failure);
+        ClientOptions options;
+        options.apiBase = apiBase;
+        options.trustCa = trustCa;
+        UploadStation upload({}, options);
+        QVERIFY(upload.ready());
+        upload.logIn();
+        QObject *dialog = upload.dialog();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), serverWaitMs);
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Login failed"));
+        const QString text = dialog->property("text").toString();
+        QVERIFY2(text.startsWith(failure), qPrintable(text));
+        QCOMPARE(upload.uploader->lastError(), text);
+        QVERIFY(upload.shownText("uploadLastError").endsWith(text));
+        QVERIFY(!upload.uploader->loggedIn());
+        QVERIFY(upload.value("uploadLoginButton", "enabled").toBool());
+    }
+
     void timeOutsAreShownFromTheTenthErrorInARow()
     {
-        UploadStation upload({}, 300);
+        ClientOptions options;
+        options.timeoutMs = 300;
+        UploadStation upload({}, options);
         QVERIFY(upload.ready());
         upload.standIn.server.setAnswer(Endpoint::Tokens, Answer::NoReply);
         upload.typeCredentials(StandInServer::username, QString::fromUtf8(StandInServer::password));

@@ -91,6 +91,7 @@ private slots:
             {"uu", QStringLiteral("username")},
             {"uauf", 5},
             {"gsra", false},
+            {"rcvd", QStringLiteral("standard")},
         };
         QCOMPARE(table.size(), SettingsHolder::staticMetaObject.propertyCount()
                                    - SettingsHolder::staticMetaObject.propertyOffset());
@@ -122,11 +123,11 @@ private slots:
         }
         m_recorded.clear();
         QVERIFY(proxy.loadSettings());
-        QCOMPARE(m_recorded, (QStringList{"loadWaterfallSettings", "loadSoundcardSettings",
-                                          "loadTrackingSettings", "loadSDRSettings",
-                                          "loadRadioSettings", "loadRotatorSettings",
-                                          "loadMiscSettings", "loadUploadSettings",
-                                          "loadGroundStationSettings"}));
+        QCOMPARE(m_recorded,
+                 (QStringList{"loadWaterfallSettings", "loadSoundcardSettings",
+                              "loadTrackingSettings", "loadSDRSettings", "loadRadioSettings",
+                              "loadRotatorSettings", "loadMiscSettings", "loadUploadSettings",
+                              "loadGroundStationSettings", "loadReceiverSettings"}));
 
         QSignalSpy misc(&proxy, &SettingsProxy::loadMiscSettings);
         proxy.loadSettings();
@@ -199,9 +200,18 @@ private slots:
         // A folder where the settings file belongs cannot be replaced by a file.
         const QString file = QSettings().fileName();
         QVERIFY(QDir().mkpath(file));
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QStringLiteral("Could not write the settings to ") + file));
+        const QString error = QStringLiteral("Could not write the settings to ") + file +
+                              QStringLiteral(": a folder stands where the file belongs");
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(error));
+        QSignalSpy errorChanged(&proxy, &SettingsProxy::saveErrorChanged);
         QVERIFY(!proxy.saveSettings());
+        QCOMPARE(proxy.saveError(), error);
+        QCOMPARE(errorChanged.size(), 1);
+        // Once the store can be written again, the save succeeds and the error is gone.
+        QVERIFY(QDir(file).removeRecursively());
+        QVERIFY(proxy.saveSettings());
+        QVERIFY(proxy.saveError().isEmpty());
+        QCOMPARE(errorChanged.size(), 2);
     }
 
 public slots:

@@ -14,7 +14,9 @@ struct IqPassRecording
     QByteArray packet = DownlinkFrames::packet(3, 128, 42);
     TxSignal signal;
 
-    explicit IqPassRecording(const char *mode = "ra128", int dataRate = 12500, double syncGap = 0.6)
+    explicit IqPassRecording(const char *mode = "ra128", int dataRate = 12500, double syncGap = 0.6,
+                             const QByteArray &data = DownlinkFrames::packet(3, 128, 42))
+        : packet(data)
     {
         TxSettings settings;
         settings.ebN0Db = 12;

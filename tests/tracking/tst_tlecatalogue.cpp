@@ -2,9 +2,12 @@
 // lines among many.
 
 #include "elementlines.h"
+#include "elementset.h"
 #include "tlecatalogue.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(OrbitShape)
 
 class TleCatalogueTest : public QObject
 {
@@ -82,7 +85,57 @@ private slots:
         QCOMPARE(lines.second.size(), 69);
         QCOMPARE(lines.second.mid(8, 8).trimmed().toDouble(), inclination);
     }
+
+    // Lines that pass the validity test but whose elements no orbit has: refused with the reason,
+    // as the searches and the tracking loop would otherwise work on nonsense.
+    void refusesElementsThatAreNoOrbit_data()
+    {
+        QTest::addColumn<OrbitShape>("shape");
+        QTest::addColumn<QString>("reason"); // empty: an orbit
+        const auto with = [](auto field, double value) {
+            OrbitShape shape{25544};
+            shape.*field = value;
+            return shape;
+        };
+        QTest::newRow("low orbit") << with(&OrbitShape::meanMotion, 15.5) << QString();
+        QTest::newRow("geostationary") << with(&OrbitShape::meanMotion, 1.0027) << QString();
+        QTest::newRow("a 14-day orbit") << with(&OrbitShape::meanMotion, 0.0731) << QString();
+        QTest::newRow("mean motion 0")
+            << with(&OrbitShape::meanMotion, 0) << "mean motion 0 rev/day is not a positive number";
+        QTest::newRow("under the ground")
+            << with(&OrbitShape::meanMotion, 40)
+            << "mean motion 40 rev/day with eccentricity 0.0007 keeps the whole orbit inside the "
+               "earth";
+        QTest::newRow("one revolution in 100000 days")
+            << with(&OrbitShape::meanMotion, 0.00001)
+            << "mean motion 1e-05 rev/day with eccentricity 0.0007 takes the satellite beyond the "
+               "earth's sphere of influence";
+        QTest::newRow("negative eccentricity")
+            << with(&OrbitShape::eccentricity, -0.0007) << "eccentricity -0.0007 is outside 0 to 1";
+        QTest::newRow("inclination 200")
+            << with(&OrbitShape::inclinationDeg, 200) << "inclination 200° is outside 0 to 180°";
+    }
+
+    void refusesElementsThatAreNoOrbit()
+    {
+        QFETCH(OrbitShape, shape);
+        QFETCH(QString, reason);
+        const auto lines = elementLines(shape);
+        const QByteArray text = lines.first.toLatin1() + "\n" + lines.second.toLatin1() + "\n";
+        QVERIFY2(checkElementLines(lines.first.toStdString(), lines.second.toStdString()),
+                 qPrintable(lines.first + "\n" + lines.second));
+        ElementLines found;
+        QString given;
+        if (!reason.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^The element set of 25544 is no orbit: " +
+                                                    QRegularExpression::escape(reason) + "$"));
+        const CatalogueMatch match = findElementLines(text, 25544, &found, &given);
+        QCOMPARE(int(match), int(reason.isEmpty() ? CatalogueMatch::Found : CatalogueMatch::NoOrbit));
+        QCOMPARE(given, reason);
+    }
 };
+
 
 QTEST_GUILESS_MAIN(TleCatalogueTest)
 #include "tst_tlecatalogue.moc"

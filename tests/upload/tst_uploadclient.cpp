@@ -113,12 +113,39 @@ bool Session::start(int queued, bool loggedIn, int timeoutMs)
            (!loggedIn || logIn(*this));
 }
 
+// A client whose automatic uploads start at threshold packets, with packets 1 .. queued waiting;
+// the waits after a failure as given.
+bool startAutomatic(Session &session, int queued, int threshold, int firstWaitMs, int waitLimitMs,
+                    int timeoutMs = 7000)
+{
+    UploadNetworkSettings network;
+    network.extraCaCertificates = session.standIn.authority.caCertificates();
+    network.replyTimeoutMs = timeoutMs;
+    network.automaticUploadFirstWaitMs = firstWaitMs;
+    network.automaticUploadWaitLimitMs = waitLimitMs;
+    if (!session.startWith(network) || !queuePackets(session, 1, queued))
+        return false;
+    session->setAutomaticUploadThreshold(threshold);
+    return true;
+}
+
 // Calls upload() and waits until the bulk request has ended (the busy flag has risen and fallen).
 bool uploadOnce(Session &session)
 {
     QSignalSpy busy(session.controller.get(), &UploadController::isCurrentlyUploadingChanged);
     session->upload();
     return QTest::qWaitFor([&] { return busy.count() == 2; }, 10000);
+}
+
+// Whether the log holds the warnings about a reply that could not be read, then one line that
+// starts with failure: the failure in words, which *line receives.
+bool loggedParseFailure(const QStringList &logged, const QStringList &warnings,
+                        const QString &failure, QString *line)
+{
+    if (logged.size() != warnings.size() + 1 || logged.mid(0, warnings.size()) != warnings)
+        return false;
+    *line = logged.last();
+    return line->startsWith(failure);
 }
 
 QStringList packetsOf(const QList<QJsonObject> &objects)
@@ -471,31 +498,41 @@ private slots:
         QCOMPARE(session->recentErrors(), 0);
     }
 
+    // The log holds the reply's problem and then the failure in words, which the client also
+    // keeps as its last error; never the body.
     void unreadableLoginRepliesFailTheLogin_data()
     {
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<QStringList>("warnings");
-        QTest::newRow("not JSON") << Answer::MalformedJson << QStringList{};
+        QTest::addColumn<QString>("failure"); // how the last warning and the last error start
+        QTest::newRow("not JSON") << Answer::MalformedJson << QStringList{}
+                                  << "Login failed: the reply is not JSON (";
         QTest::newRow("not an object")
-            << Answer::NotAnObject << QStringList{"Can not be parsed to a QJsonObject"};
+            << Answer::NotAnObject << QStringList{"Can not be parsed to a QJsonObject"}
+            << "Login failed: the reply is not a JSON object";
         QTest::newRow("no token") << Answer::WithoutKey
-                                  << QStringList{"[status] doesn't contain the token"};
+                                  << QStringList{"[status] doesn't contain the token"}
+                                  << "Login failed: the reply holds no token";
         QTest::newRow("token not a text")
             << Answer::WrongType
-            << QStringList{"The token of the login reply is not a non-empty text"};
+            << QStringList{"The token of the login reply is not a non-empty text"}
+            << "Login failed: the reply's token is not a non-empty text";
         QTest::newRow("empty token")
             << Answer::EmptyValue
-            << QStringList{"The token of the login reply is not a non-empty text"};
+            << QStringList{"The token of the login reply is not a non-empty text"}
+            << "Login failed: the reply's token is not a non-empty text";
     }
 
     void unreadableLoginRepliesFailTheLogin()
     {
         QFETCH(Answer, answer);
         QFETCH(QStringList, warnings);
+        QFETCH(QString, failure);
         Session session;
         QVERIFY(session.start());
         session.server.setAnswer(Endpoint::Tokens, answer);
         QSignalSpy errors(session.controller.get(), &UploadController::uploadError);
+        QSignalSpy loginFailed(session.controller.get(), &UploadController::loginFailed);
         MessageCapture capture;
         session->login(QString::fromUtf8(StandInServer::username),
                        QString::fromUtf8(StandInServer::password));
@@ -504,26 +541,37 @@ private slots:
         QVERIFY(!session->loggedIn());
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.first().first().toString(), parsingError);
-        QCOMPARE(capture.warnings(), warnings);
+        QString failureLine;
+        QVERIFY2(loggedParseFailure(capture.warnings(), warnings, failure, &failureLine),
+                 qPrintable(capture.warnings().join('\n')));
+        QTRY_COMPARE(session->lastError(), failureLine);
+        QCOMPARE(loginFailed.count(), 1);
+        QCOMPARE(loginFailed.first().first().toString(), failureLine);
     }
 
     void unreadableBulkRepliesKeepTheQueue_data()
     {
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<QStringList>("warnings");
-        QTest::newRow("not JSON") << Answer::MalformedJson << QStringList{};
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("not JSON") << Answer::MalformedJson << QStringList{}
+                                  << "Bulk upload failed: the reply is not JSON (";
         QTest::newRow("not an object")
-            << Answer::NotAnObject << QStringList{"Can not be parsed to a QJsonObject"};
+            << Answer::NotAnObject << QStringList{"Can not be parsed to a QJsonObject"}
+            << "Bulk upload failed: the reply is not a JSON object";
         QTest::newRow("no results")
-            << Answer::WithoutKey << QStringList{"[status] doesn't contain the results"};
+            << Answer::WithoutKey << QStringList{"[status] doesn't contain the results"}
+            << "Bulk upload failed: the reply holds no list of results";
         QTest::newRow("results not a list")
-            << Answer::WrongType << QStringList{"[results] doesn't contain the results"};
+            << Answer::WrongType << QStringList{"[results] doesn't contain the results"}
+            << "Bulk upload failed: the reply holds no list of results";
     }
 
     void unreadableBulkRepliesKeepTheQueue()
     {
         QFETCH(Answer, answer);
         QFETCH(QStringList, warnings);
+        QFETCH(QString, failure);
         Session session;
         QVERIFY(session.start(3, true));
         session.server.queueAnswer(Endpoint::Bulk, answer);
@@ -532,7 +580,10 @@ private slots:
         QVERIFY(uploadOnce(session));
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.first().first().toString(), parsingError);
-        QCOMPARE(capture.warnings(), warnings);
+        QString failureLine;
+        QVERIFY2(loggedParseFailure(capture.warnings(), warnings, failure, &failureLine),
+                 qPrintable(capture.warnings().join('\n')));
+        QCOMPARE(session->lastError(), failureLine);
         QCOMPARE(session->remainingPackets(), 3);
         QCOMPARE(session.queueFile(), queueLines(1, 3));
         QCOMPARE(session->recentErrors(), 0);
@@ -553,17 +604,20 @@ private slots:
         QTest::addColumn<QString>("signalName"); // serverDown, timedOut or uploadError
         QTest::addColumn<int>("errorsInARow");
         QTest::addColumn<QString>("error"); // the first uploadError, if any
+        QTest::addColumn<QString>("reason"); // the last error, after "Login failed: " or so
         const QString cancelled = QStringLiteral("Operation canceled");
         const QString tooLong = QStringLiteral("The server's reply is longer than 1048576 bytes");
         for (Endpoint endpoint : {Endpoint::Tokens, Endpoint::Bulk}) {
             const QByteArray name = endpoint == Endpoint::Tokens ? "login, " : "bulk, ";
             QTest::newRow(name + "connection closed")
-                << endpoint << Answer::CloseConnection << "serverDown" << 1 << QString();
+                << endpoint << Answer::CloseConnection << "serverDown" << 1 << QString()
+                << "the community server closed the connection without an answer";
             // The time-out counts, and so does the cancelled request it leaves.
-            QTest::newRow(name + "no reply")
-                << endpoint << Answer::NoReply << "timedOut" << 2 << cancelled;
+            QTest::newRow(name + "no reply") << endpoint << Answer::NoReply << "timedOut" << 2
+                                             << cancelled << "no answer within 3000 ms";
             QTest::newRow(name + "reply too long")
-                << endpoint << Answer::Oversize << "uploadError" << 1 << tooLong;
+                << endpoint << Answer::Oversize << "uploadError" << 1 << tooLong
+                << "the server's reply is longer than 1048576 bytes";
         }
     }
 
@@ -574,6 +628,7 @@ private slots:
         QFETCH(QString, signalName);
         QFETCH(int, errorsInARow);
         QFETCH(QString, error);
+        QFETCH(QString, reason);
         Session session;
         QVERIFY(session.start(3, false, 3000));
         if (endpoint == Endpoint::Bulk)
@@ -582,12 +637,19 @@ private slots:
         QSignalSpy serverDown(session.controller.get(), &UploadController::serverDown);
         QSignalSpy timedOut(session.controller.get(), &UploadController::timedOut);
         QSignalSpy errors(session.controller.get(), &UploadController::uploadError);
+        MessageCapture capture;
         if (endpoint == Endpoint::Tokens)
             session->login(QString::fromUtf8(StandInServer::username),
                            QString::fromUtf8(StandInServer::password));
         else
             QVERIFY(uploadOnce(session));
         QTRY_COMPARE(session->recentErrors(), errorsInARow);
+        const QString failure =
+            (endpoint == Endpoint::Tokens ? QStringLiteral("Login failed: ")
+                                          : QStringLiteral("Bulk upload failed: ")) +
+            reason;
+        QTRY_COMPARE(session->lastError(), failure);
+        QCOMPARE(capture.warnings(), QStringList{failure});
         QTRY_VERIFY(!session->loggingIn());
         QCOMPARE(serverDown.count(), signalName == "serverDown" ? 1 : 0);
         QCOMPARE(timedOut.count(), signalName == "timedOut" ? 1 : 0);
@@ -632,6 +694,7 @@ private slots:
             network.extraCaCertificates = other.caCertificates();
         QVERIFY(session.startWith(network));
         QSignalSpy errors(session.controller.get(), &UploadController::uploadError);
+        QSignalSpy loginFailed(session.controller.get(), &UploadController::loginFailed);
         session->login(QString::fromUtf8(StandInServer::username),
                        QString::fromUtf8(StandInServer::password));
         QTRY_COMPARE(session->recentErrors(), 1);
@@ -639,6 +702,14 @@ private slots:
         QCOMPARE(errors.count(), 1);
         QVERIFY2(errors.first().first().toString().contains("SSL", Qt::CaseInsensitive),
                  qPrintable(errors.first().first().toString()));
+        // Said in words, with the certificate's problem.
+        const QString tls = QStringLiteral(
+            "Login failed: the secure connection (TLS) to the community server failed: ");
+        QVERIFY2(session->lastError().startsWith(tls), qPrintable(session->lastError()));
+        QVERIFY2(session->lastError().contains("issuer certificate"),
+                 qPrintable(session->lastError()));
+        QCOMPARE(loginFailed.count(), 1);
+        QCOMPARE(loginFailed.first().first().toString(), session->lastError());
         QCOMPARE(session.server.connectionCount(), 1);
         QTRY_COMPARE(session.server.failedHandshakes(), 1);
         QVERIFY(session.server.requests().isEmpty());
@@ -676,6 +747,216 @@ private slots:
             secrets << QString::fromLatin1(request.header("Authorization").split(' ').last());
         for (const QString &secret : secrets)
             QVERIFY2(!log.contains(secret), qPrintable(secret));
+    }
+
+    // Against a server that fails, automatic uploads pause after the first failed bulk request
+    // (30 s at first) instead of trying again as soon as the request ends; the failure is logged
+    // and kept as the last error.
+    void automaticUploadsPauseAfterAFailure_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("failure");
+        // The server's count: the network layer sends a request once more on a new connection
+        // when the connection closes before any answer.
+        QTest::addColumn<int>("received");
+        QTest::newRow("connection closed")
+            << Answer::CloseConnection
+            << "Bulk upload failed: the community server closed the connection without an answer"
+            << 2;
+        QTest::newRow("500") << Answer::ServerError
+                             << "Bulk upload failed: the community server answered 500 Internal "
+                                "Server Error"
+                             << 1;
+        QTest::newRow("not JSON") << Answer::MalformedJson
+                                  << "Bulk upload failed: the reply is not JSON (" << 1;
+        QTest::newRow("empty results") << Answer::EmptyValue
+                                       << "Bulk upload failed: the community server took none "
+                                          "of the 3 packets sent (0 results)"
+                                       << 1;
+        QTest::newRow("no reply") << Answer::NoReply
+                                  << "Bulk upload failed: no answer within 1000 ms" << 1;
+    }
+
+    void automaticUploadsPauseAfterAFailure()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(QString, failure);
+        QFETCH(int, received);
+        Session session;
+        session.standIn.server.setAnswer(Endpoint::Bulk, answer);
+        MessageCapture capture;
+        QVERIFY(startAutomatic(session, 3, 1, 30000, 600000, 1000));
+        QVERIFY(logIn(session));
+        QTRY_VERIFY_WITH_TIMEOUT(session->automaticUploadWaiting(), 20000);
+        const QDateTime failedAt = session->lastErrorTime();
+        QVERIFY2(session->lastError().startsWith(failure), qPrintable(session->lastError()));
+        QVERIFY(capture.warnings().contains(session->lastError()));
+        QCOMPARE(session->automaticUploadWaitMs(), 30000);
+        QVERIFY(session->nextAutomaticUpload() >= failedAt.addSecs(29));
+        QVERIFY(session->nextAutomaticUpload() <= QDateTime::currentDateTimeUtc().addSecs(30));
+        // Without the pause the next request would follow within a fifth of a second.
+        QSignalSpy requests(&session.server, &CommunityServer::requestReceived);
+        QVERIFY(!requests.wait(3000));
+        QCOMPARE(session.server.requests(Endpoint::Bulk).size(), received);
+        QCOMPARE(session->remainingPackets(), 3);
+        QVERIFY(session->loggedIn());
+    }
+
+    // Each failure doubles the pause up to its limit; a reply that takes packets ends it, and the
+    // next failure pauses for the first wait again.
+    void aReplyThatTakesPacketsEndsThePause()
+    {
+        Session session;
+        session.standIn.server.setAnswer(Endpoint::Bulk, Answer::ServerError);
+        QList<int> waits;
+        QVERIFY(startAutomatic(session, 3, 1, 300, 1200));
+        connect(session.controller.get(), &UploadController::automaticUploadWaitChanged, this, [&] {
+            if (session->automaticUploadWaiting())
+                waits << session->automaticUploadWaitMs();
+        });
+        QVERIFY(logIn(session));
+        QTRY_VERIFY_WITH_TIMEOUT(waits.size() >= 4, 60000);
+        QCOMPARE(waits.mid(0, 4), (QList<int>{300, 600, 1200, 1200}));
+        QVERIFY(session.server.requests(Endpoint::Bulk).size() >= 4);
+
+        session.standIn.server.setAnswer(Endpoint::Bulk, Answer::Normal);
+        QTRY_COMPARE_WITH_TIMEOUT(session->remainingPackets(), 0, 60000);
+        QVERIFY(!session->automaticUploadWaiting());
+        QCOMPARE(session->automaticUploadWaitMs(), 0);
+
+        session.standIn.server.setAnswer(Endpoint::Bulk, Answer::ServerError);
+        waits.clear();
+        QVERIFY(queuePackets(session, 4, 4));
+        QTRY_VERIFY_WITH_TIMEOUT(!waits.isEmpty(), 60000);
+        QCOMPARE(waits.first(), 300);
+    }
+
+    // The pause holds back only the automatic rule: "Force upload" and a login go at once, and a
+    // login starts automatic uploads again without waiting.
+    void forcedUploadsAndLoginsDoNotWait()
+    {
+        Session session;
+        session.standIn.server.queueAnswer(Endpoint::Bulk, Answer::ServerError);
+        QVERIFY(startAutomatic(session, 3, 1, 30000, 600000));
+        QVERIFY(logIn(session));
+        QTRY_VERIFY_WITH_TIMEOUT(session->automaticUploadWaiting(), 20000);
+        QTRY_VERIFY(!session->uploading());
+        QVERIFY(uploadOnce(session));
+        QCOMPARE(session->remainingPackets(), 0);
+        QTRY_VERIFY(!session->automaticUploadWaiting());
+
+        session.standIn.server.queueAnswer(Endpoint::Bulk, Answer::ServerError);
+        QVERIFY(queuePackets(session, 4, 5));
+        QTRY_VERIFY_WITH_TIMEOUT(session->automaticUploadWaiting(), 20000);
+        QCOMPARE(session->remainingPackets(), 2);
+        QVERIFY(logIn(session));
+        QTRY_COMPARE_WITH_TIMEOUT(session->remainingPackets(), 0, 20000);
+        QVERIFY(!session->automaticUploadWaiting());
+        QCOMPARE(session.server.requests(Endpoint::Bulk).size(), 4);
+        QCOMPARE(packetsOf(session.server.acceptedPackets()), packets(1, 5));
+    }
+
+    // Logout cancels the request that the server never answers, counts and reports nothing, and
+    // the next login sends at once, then the queue.
+    void logoutDuringAStalledRequestLeavesTheClientReadyForTheNextLogin_data()
+    {
+        QTest::addColumn<Endpoint>("stalled");
+        QTest::newRow("login") << Endpoint::Tokens;
+        QTest::newRow("bulk upload") << Endpoint::Bulk;
+    }
+
+    void logoutDuringAStalledRequestLeavesTheClientReadyForTheNextLogin()
+    {
+        QFETCH(Endpoint, stalled);
+        Session session;
+        QVERIFY(session.start(3, stalled == Endpoint::Bulk, 60000));
+        session.server.queueAnswer(stalled, Answer::NoReply);
+        QSignalSpy timedOut(session.controller.get(), &UploadController::timedOut);
+        QSignalSpy errors(session.controller.get(), &UploadController::uploadError);
+        if (stalled == Endpoint::Tokens) {
+            session->login(QString::fromUtf8(StandInServer::username),
+                           QString::fromUtf8(StandInServer::password));
+            QTRY_VERIFY(session->loggingIn());
+        } else {
+            session->upload();
+            QTRY_VERIFY(session->uploading());
+        }
+        QTRY_COMPARE(session.server.requests(stalled).size(), 1);
+        session->logout();
+        QTRY_VERIFY(!session->uploading() && !session->loggingIn());
+        QVERIFY(!session->loggedIn());
+
+        QVERIFY(logIn(session));
+        QVERIFY(uploadOnce(session));
+        QCOMPARE(session->remainingPackets(), 0);
+        QCOMPARE(packetsOf(session.server.acceptedPackets()), packets(1, 3));
+        QCOMPARE(session->recentErrors(), 0);
+        QCOMPARE(timedOut.count(), 0);
+        QCOMPARE(errors.count(), 0);
+        QVERIFY(session->lastError().isEmpty());
+    }
+
+    // A logout after the token came but before the login settled (200 ms, here 2 s) stays a
+    // logout. (On a machine too loaded to answer within a second, the logout cancels the login
+    // itself: the same outcome.)
+    void aLogoutWhileTheLoginSettlesStaysALogout()
+    {
+        Session session;
+        UploadNetworkSettings network;
+        network.extraCaCertificates = session.standIn.authority.caCertificates();
+        network.settleDelayMs = 2000;
+        QVERIFY(session.startWith(network));
+        QSignalSpy loggedIn(session.controller.get(), &UploadController::isLoggedInChanged);
+        session->login(QString::fromUtf8(StandInServer::username),
+                       QString::fromUtf8(StandInServer::password));
+        QTRY_COMPARE(session.server.issuedTokens().size(), 1);
+        QTest::qWait(1000); // the reply's way back to the client
+        QVERIFY(session->loggingIn());
+        session->logout();
+        QTRY_VERIFY(!session->loggingIn());
+        QVERIFY(!loggedIn.wait(4000));
+        QVERIFY(!session->loggedIn());
+    }
+
+    // With the time-out timers stopped, the network layer's own limit still ends a request that
+    // gets no answer: the client is never left busy for good.
+    void aStalledRequestEndsWithoutItsTimer()
+    {
+        Session session;
+        QVERIFY(session.start(3, true, 500));
+        session.server.setAnswer(Endpoint::Bulk, Answer::NoReply);
+        QSignalSpy timedOut(session.controller.get(), &UploadController::timedOut);
+        QSignalSpy busy(session.controller.get(), &UploadController::isCurrentlyUploadingChanged);
+        session->upload();
+        QTRY_VERIFY(session->uploading());
+        emit session->stopTimersInWorker();
+        QTRY_COMPARE_WITH_TIMEOUT(busy.count(), 2, 20000);
+        QCOMPARE(timedOut.count(), 0);
+        QCOMPARE(session->lastError(),
+                 QStringLiteral("Bulk upload failed: nothing came from the community server for "
+                                "1000 ms"));
+        QCOMPARE(session->remainingPackets(), 3);
+    }
+
+    // The server's reason for each packet it refuses is in the log and is the last error.
+    void eachRefusalIsLoggedWithTheServersReason()
+    {
+        Session session;
+        QVERIFY(session.start(3, true));
+        session.server.refusePacket(packet(1).toLatin1(), "Packet already received");
+        session.server.refusePacket(packet(3).toLatin1(), "Bad\nsignature");
+        MessageCapture capture;
+        QVERIFY(uploadOnce(session));
+        QCOMPARE(capture.warnings(),
+                 (QStringList{"The community server refused the tarn1 packet " + packet(1) +
+                                  " (8 bytes): Packet already received",
+                              "The community server refused the tarn1 packet " + packet(3) +
+                                  " (8 bytes): Bad signature"}));
+        QCOMPARE(session->lastError(),
+                 QStringLiteral("The community server refused a packet: Bad signature"));
+        QCOMPARE(session->remainingPackets(), 0);
+        // Refused packets leave the queue: no pause follows.
+        QVERIFY(!session->automaticUploadWaiting());
     }
 
     void logoutEndsTheSession()

@@ -26,6 +26,8 @@ QByteArray reasonPhrase(int status)
         return "Bad Request";
     case 401:
         return "Unauthorized";
+    case 500:
+        return "Internal Server Error";
     default:
         return "Not Found";
     }
@@ -204,6 +206,8 @@ CommunityServer::Reply CommunityServer::answer(const Request &request, Answer an
         return tokens ? issueToken(request) : acceptPackets(request, answer);
     case Answer::Unauthorized:
         return {401, json({{QStringLiteral("message"), QStringLiteral("Unauthorized")}})};
+    case Answer::ServerError:
+        return {500, json({{QStringLiteral("message"), QStringLiteral("Internal error")}})};
     case Answer::MalformedJson:
         return {200, QByteArrayLiteral("{\"") + key.toLatin1() + "\": [{"};
     case Answer::NotAnObject:

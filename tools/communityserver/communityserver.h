@@ -20,8 +20,8 @@ class QSslSocket;
 // packet: accepted, or refused with a message). It records every request it receives and every
 // packet it accepts.
 //
-// On demand it misbehaves the ways a real server can: 401, a body that is not JSON, JSON that is
-// not an object or lacks the expected key, a wrongly typed or empty value, more results than
+// On demand it misbehaves the ways a real server can: 401, 500, a body that is not JSON, JSON that
+// is not an object or lacks the expected key, a wrongly typed or empty value, more results than
 // packets, a closed connection, a reply too long, no reply at all, and any answer late.
 class CommunityServer : public QTcpServer
 {
@@ -31,6 +31,7 @@ public:
     enum class Answer {
         Normal,
         Unauthorized,    // 401
+        ServerError,     // 500
         MalformedJson,   // 200 with a body that is not JSON
         NotAnObject,     // 200 with a JSON array
         WithoutKey,      // 200 with an object lacking "token" or "results"

@@ -1,7 +1,11 @@
 #include "elementset.h"
 
+#include "orbitalelements.h"
+
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -123,6 +127,57 @@ ElementSet parseElementLines(const std::string &firstLine, const std::string &se
     set.meanAnomalyDeg = fieldValue<double>(second, 43, 50);
     set.meanMotion = fieldValue<double>(second, 52, 62);
     return set;
+}
+
+std::string elementSetOrbitProblem(const ElementSet &set)
+{
+    using namespace OrbitConstants;
+    // The earth's sphere of influence (Hill sphere) is about 1.5 million km across its radius.
+    constexpr double sphereOfInfluenceKm = 1.5e6;
+    const std::array<double, 9> fields{set.epochDay,      set.meanMotionDot,     set.meanMotionDotDot,
+                                       set.bstar,         set.inclinationDeg,    set.rightAscensionDeg,
+                                       set.eccentricity,  set.argumentOfPerigeeDeg, set.meanAnomalyDeg};
+    for (double field : fields) {
+        if (!std::isfinite(field))
+            return "a field is not a finite number";
+    }
+    char text[160];
+    // A day of the year: the propagation counts time from the epoch, and an epoch thousands of
+    // years away sets the deep-space integration stepping for hours.
+    if (!(set.epochDay >= 0 && set.epochDay < 367)) {
+        std::snprintf(text, sizeof text, "epoch day %g is not a day of the year", set.epochDay);
+        return text;
+    }
+    const double e = set.eccentricity, n = set.meanMotion;
+    if (!(e >= 0 && e < 1)) {
+        std::snprintf(text, sizeof text, "eccentricity %g is outside 0 to 1", e);
+        return text;
+    }
+    if (!(set.inclinationDeg >= 0 && set.inclinationDeg <= 180)) {
+        std::snprintf(text, sizeof text, "inclination %g° is outside 0 to 180°", set.inclinationDeg);
+        return text;
+    }
+    if (!(n > 0) || !std::isfinite(n)) {
+        std::snprintf(text, sizeof text, "mean motion %g rev/day is not a positive number", n);
+        return text;
+    }
+    // Kepler's third law in the models' units: earth radii from radians per minute.
+    const double semiMajorAxis = std::pow(xke / (n * twoPi / minutesPerDay), 2.0 / 3.0);
+    if (semiMajorAxis * (1 + e) < ae) {
+        std::snprintf(text, sizeof text,
+                      "mean motion %g rev/day with eccentricity %g keeps the whole orbit inside "
+                      "the earth",
+                      n, e);
+        return text;
+    }
+    if (semiMajorAxis * (1 + e) * earthRadiusKm > sphereOfInfluenceKm) {
+        std::snprintf(text, sizeof text,
+                      "mean motion %g rev/day with eccentricity %g takes the satellite beyond "
+                      "the earth's sphere of influence",
+                      n, e);
+        return text;
+    }
+    return {};
 }
 
 long elementLineCatalogueNumber(const std::string &line)

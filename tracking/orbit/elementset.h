@@ -34,6 +34,14 @@ bool checkElementLines(const std::string &firstLine, const std::string &secondLi
 // motion of 0 is an empty element set). Never fails.
 ElementSet parseElementLines(const std::string &firstLine, const std::string &secondLine);
 
+// Why the elements cannot describe an orbit around the earth, in a few words; empty when they
+// can. Refused: a field that is not a finite number, an epoch day outside the year (0 .. 367), an
+// eccentricity outside 0 .. 1, an inclination
+// outside 0 .. 180°, a mean motion that is not positive, an orbit that never rises above the ground
+// or whose apogee lies beyond the earth's sphere of influence (where no model of an earth orbit
+// holds). What passes can still decay: the models tell that.
+std::string elementSetOrbitProblem(const ElementSet &set);
+
 // The catalogue number in columns 2-6 of an element line (spaces removed), or -1 when they do
 // not hold a number.
 long elementLineCatalogueNumber(const std::string &line);

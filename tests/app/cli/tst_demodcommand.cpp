@@ -292,6 +292,80 @@ private slots:
             qPrintable(run.err));
     }
 
+    // A weak pass, through the SDR path and the sound card: the soft-decision receiver gives
+    // every row the standard receiver gives (sync rows by source and type, packets by source,
+    // bytes and the time they were received), and more; its summary counts the candidates the
+    // FEC refused; a second replay gives the same.
+    void softReceiverRowsAreASupersetOfTheStandardOnes_data()
+    {
+        QTest::addColumn<bool>("soundCard");
+        QTest::newRow("SDR") << false;
+        QTest::newRow("sound card") << true;
+    }
+
+    void softReceiverRowsAreASupersetOfTheStandardOnes()
+    {
+        QFETCH(bool, soundCard);
+        QTemporaryDir folder;
+        TxSettings settings;
+        settings.output = soundCard ? TxOutput::Audio : TxOutput::Iq;
+        settings.ebN0Db = 7.5;
+        settings.seed = 77;
+        // A new length or rate is taken at the next buffer or one-second block.
+        settings.syncGapSeconds = soundCard ? 1.1 : 0.6;
+        settings.packetGapSeconds = soundCard ? 1.1 : 0.6;
+        std::vector<TxPacket> sent;
+        for (int i = 0; i < 10; i++) {
+            const bool ra = !soundCard && i % 2 == 1;
+            sent.push_back({txModeByName(ra ? "ra128" : "ao40short"), ra ? 12500 : 1250,
+                            toVector(packet(3, 128, quint32(40 + i)))});
+        }
+        std::string error;
+        const TxPlan plan = txPlan(sent, settings, &error);
+        QVERIFY2(error.empty(), error.c_str());
+        const TxSignal signal = txRender(plan, settings);
+        const QString path =
+            folder.filePath(soundCard ? QStringLiteral("pass.wav") : QStringLiteral("pass.cu8"));
+        if (soundCard) {
+            QVERIFY(txWriteWav(path.toStdString(), txAudioSamples(signal), &error));
+        } else {
+            const std::vector<uint8_t> iq = txIqU8Samples(signal);
+            QVERIFY(txWriteRaw(path.toStdString(), iq.data(), iq.size(), &error));
+        }
+
+        const auto receive = [&](const QString &receiver, int *refused) {
+            const CliRun run = runDemod(
+                {soundCard ? QStringLiteral("--wav") : QStringLiteral("--iq"), path,
+                 QStringLiteral("--workdir"), folder.path(), QStringLiteral("--satellite"),
+                 QStringLiteral("tarn1"), QStringLiteral("--start"),
+                 QStringLiteral("2026-03-01T12:00:00Z"), QStringLiteral("--receiver"), receiver});
+            [&] { QCOMPARE(run.exitCode, 0); }();
+            const QRegularExpression summary(QStringLiteral("candidates refused: (\\d+)"));
+            const QRegularExpressionMatch match = summary.match(run.err);
+            *refused = match.hasMatch() ? match.captured(1).toInt() : -1;
+            QSet<QString> rows;
+            for (const QJsonObject &row : jsonRows(run.out))
+                rows << row.value("source").toString() + QLatin1Char(' ') +
+                            (row.value("type").toString().contains(QLatin1String("Sync"))
+                                 ? row.value("type").toString()
+                                 : row.value("decoded").toString() + QLatin1Char(' ') +
+                                       row.value("timestamp").toString());
+            return rows;
+        };
+        int refusedByStandard = 0, refusedBySoft = 0;
+        const QSet<QString> standard = receive(QStringLiteral("standard"), &refusedByStandard);
+        const QSet<QString> soft = receive(QStringLiteral("soft"), &refusedBySoft);
+        QVERIFY2(soft.contains(standard),
+                 qPrintable(QStringList((standard - soft).values()).join('\n')));
+        QVERIFY2(soft.size() > standard.size(), qPrintable(QString::number(soft.size())));
+        QCOMPARE(refusedByStandard, -1);
+        QVERIFY(refusedBySoft >= 0);
+        // A replay is deterministic with either receiver.
+        int refusedAgain = 0;
+        QCOMPARE(receive(QStringLiteral("soft"), &refusedAgain), soft);
+        QCOMPARE(refusedAgain, refusedBySoft);
+    }
+
     // Without --start the recording is taken to end when the file was last written.
     void soundCardRecordingEndsAtItsModificationTime()
     {
@@ -416,6 +490,8 @@ private slots:
         QTest::newRow("bad start") << QStringList{"--iq", "x", "--start", "yesterday"} << 2
                                    << "ISO 8601";
         QTest::newRow("bad df") << QStringList{"--iq", "x", "--df", "12.5k"} << 2 << "--df";
+        QTest::newRow("bad receiver") << QStringList{"--iq", "x", "--receiver", "hard"} << 2
+                                      << "--receiver takes standard or soft, not \"hard\"";
         QTest::newRow("missing file") << QStringList{"--iq", "/nonexistent/pass.cu8"} << 1
                                       << "cannot read /nonexistent/pass.cu8";
         QTest::newRow("missing wav") << QStringList{"--wav", "/nonexistent/pass.wav"} << 1

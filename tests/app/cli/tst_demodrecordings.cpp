@@ -52,6 +52,24 @@ bool setWavDataSize(const QString &path, quint32 size)
     return file.write(le) == 4;
 }
 
+// value in little-endian order, in bytes bytes.
+QByteArray littleEndian(quint32 value, int bytes)
+{
+    QByteArray le;
+    for (int i = 0; i < bytes; ++i)
+        le += static_cast<char>(value >> (8 * i) & 0xff);
+    return le;
+}
+
+// The 44-byte header of a 16-bit PCM WAV file.
+QByteArray wavHeader(quint16 channels, quint32 rate, quint32 dataBytes)
+{
+    return "RIFF" + littleEndian(36 + dataBytes, 4) + "WAVEfmt " + littleEndian(16, 4) +
+           littleEndian(1, 2) + littleEndian(channels, 2) + littleEndian(rate, 4) +
+           littleEndian(rate * channels * 2, 4) + littleEndian(channels * 2u, 2) +
+           littleEndian(16, 2) + "data" + littleEndian(dataBytes, 4);
+}
+
 // The centre frequency at which the satellite's signal lies signalOffsetHz above the centre.
 qint64 centreFrequency()
 {
@@ -175,6 +193,25 @@ private slots:
                 return Fixture{};
             return Fixture{flac, {"--start", passStart.toString(Qt::ISODate)}};
         }) << false << "recording: FLAC, 2 channel(s), 48000 samples/s, sound, resampled to 44100";
+        // The start and centre frequency of other station tools' "auxi" chunk, whose size word
+        // says 4 GiB: only its 36 bytes are read (the whole declared size was once allocated).
+        QTest::newRow("WAV with an auxi chunk of a declared 4 GiB")
+            << FixtureMaker([](const QTemporaryDir &folder) {
+                   Fixture fixture =
+                       iqFixture(folder, "pass.cf32", {"-e", "signed-integer", "-b", "16"},
+                                 "pass.wav", {"--df", "auto"});
+                   QByteArray auxi = "auxi" + littleEndian(0xFFFFFF00u, 4);
+                   for (int round = 0; round < 2; ++round) { // start, then stop
+                       for (int word : {2026, 3, 0, 1, 12, 0, 0, 0})
+                           auxi += littleEndian(quint32(word), 2);
+                   }
+                   auxi += littleEndian(quint32(centreFrequency()), 4);
+                   QFile file(fixture.path);
+                   if (!file.open(QIODevice::Append) || file.write(auxi) != auxi.size())
+                       return Fixture{};
+                   return fixture;
+               })
+            << true << "start: 2026-03-01T12:00:00.000Z, from the auxi chunk";
         // Written by a tool that never closed the file (the size it would have patched in).
         for (const quint32 size : {0u, 0xFFFFFFFFu}) {
             const QString text = size == 0 ? QStringLiteral("0") : QStringLiteral("0xFFFFFFFF");
@@ -239,29 +276,55 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<qint64>("sampleBytes"); // > 0: the samples, zeros in a sparse file
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("reason");
         QTest::newRow("unsupported datatype")
-            << "pass.sigmf-meta" << sigmfMeta(QStringLiteral("ci32_be"), 250000) << QStringList{}
-            << "unsupported datatype \"ci32_be\"";
+            << "pass.sigmf-meta" << sigmfMeta(QStringLiteral("ci32_be"), 250000) << qint64(0)
+            << QStringList{} << "unsupported datatype \"ci32_be\"";
         QTest::newRow("metadata without data")
-            << "pass.sigmf-meta" << sigmfMeta(QStringLiteral("cu8"), 250000) << QStringList{}
-            << "pass.sigmf-data is missing";
+            << "pass.sigmf-meta" << sigmfMeta(QStringLiteral("cu8"), 250000) << qint64(0)
+            << QStringList{} << "pass.sigmf-data is missing";
         QTest::newRow("metadata that is not JSON")
-            << "pass.sigmf-meta" << QByteArray("{\"global\": ") << QStringList{}
+            << "pass.sigmf-meta" << QByteArray("{\"global\": ") << qint64(0) << QStringList{}
             << "the metadata is not a JSON object";
         QTest::newRow("metadata without a rate")
             << "pass.sigmf-meta" << QByteArray("{\"global\": {\"core:datatype\": \"cu8\"}}")
-            << QStringList{} << "no core:sample_rate";
-        QTest::newRow("unknown contents") << "pass.bin" << QByteArray(1000, '\x55') << QStringList{}
-                                          << "not a recording this tool recognises";
+            << qint64(0) << QStringList{} << "no core:sample_rate";
+        QTest::newRow("unknown contents")
+            << "pass.bin" << QByteArray(1000, '\x55') << qint64(0) << QStringList{}
+            << "not a recording this tool recognises";
         QTest::newRow("headerless without a rate")
-            << "pass.bin" << QByteArray(1000, '\x55') << QStringList{"--format", "cs16"}
-            << "headerless samples need their rate";
+            << "pass.bin" << QByteArray(1000, '\x55') << qint64(0)
+            << QStringList{"--format", "cs16"} << "headerless samples need their rate";
         QTest::newRow("automatic correction without a centre frequency")
-            << "pass.bin" << QByteArray(1000, '\x55')
+            << "pass.bin" << QByteArray(1000, '\x55') << qint64(0)
             << QStringList{"--format", "cs8", "--rate", "250000", "--df", "auto"}
             << "--df auto needs the recording's centre frequency";
+        // Rates and lengths no receiver records: refused before anything is replayed, where they
+        // once set the tool resampling for days or overflowed its block sizes.
+        const QString iqRate = QStringLiteral("is not one of an I/Q recording (1000 to 100000000");
+        QTest::newRow("SigMF rate of 1e308")
+            << "pass.sigmf-meta" << sigmfMeta(QStringLiteral("cu8"), 1e308) << qint64(500000)
+            << QStringList{} << "a sample rate of 1e+308 samples/s " + iqRate;
+        QTest::newRow("SigMF rate of 3 over 500 kB")
+            << "pass.sigmf-meta" << sigmfMeta(QStringLiteral("cu8"), 3) << qint64(500000)
+            << QStringList{} << "a sample rate of 3 samples/s " + iqRate;
+        QTest::newRow("headerless I/Q at 200 MS/s")
+            << "pass.bin" << QByteArray(1000, '\x55') << qint64(0)
+            << QStringList{"--format", "cs8", "--rate", "2e8"}
+            << "a sample rate of 200000000 samples/s " + iqRate;
+        QTest::newRow("sound at 4000 Hz")
+            << "pass.wav" << wavHeader(1, 4000, 8000) << qint64(8044) << QStringList{}
+            << "a sample rate of 4000 samples/s is not one of a sound recording (8000 to 768000";
+        QTest::newRow("sound at 1 MHz")
+            << "pass.wav" << wavHeader(1, 1000000, 8000) << qint64(8044) << QStringList{}
+            << "a sample rate of 1000000 samples/s is not one of a sound recording";
+        QTest::newRow("I/Q lasting two days")
+            << "pass.bin" << QByteArray(2, '\x80') << qint64(2 * 2 * 1000 * 86400)
+            << QStringList{"--format", "cu8", "--rate", "1000"}
+            << "172800000 samples at 1000 samples/s last 48.0 hours, longer than the day a "
+               "replay takes";
     }
 
     // Exit status 1 with the reason, and nothing written.
@@ -269,11 +332,18 @@ private slots:
     {
         QFETCH(QString, fileName);
         QFETCH(QByteArray, contents);
+        QFETCH(qint64, sampleBytes);
         QFETCH(QStringList, arguments);
         QFETCH(QString, reason);
         QTemporaryDir folder;
         const QString path = folder.filePath(fileName);
         QVERIFY(writeBytes(path, contents));
+        if (sampleBytes > 0) {
+            QFile samples(path.endsWith(".sigmf-meta")
+                              ? folder.filePath(QStringLiteral("pass.sigmf-data"))
+                              : path);
+            QVERIFY(samples.open(QIODevice::ReadWrite) && samples.resize(sampleBytes));
+        }
         const CliRun run = runCli(
             QStringLiteral("demod"),
             QStringList{path, "--workdir", folder.filePath(QStringLiteral("work"))} + arguments);

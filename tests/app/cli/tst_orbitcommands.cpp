@@ -2,6 +2,7 @@
 // (tests/tracking/orbit/data): their options, JSON keys, formats and exit statuses.
 
 #include "clirun.h"
+#include "elementlines.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -144,6 +145,28 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.out.isEmpty());
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    }
+
+    // Lines that pass every column check but cannot be an orbit: refused before any search.
+    void elementsThatAreNoOrbitAreExitOne()
+    {
+        QTemporaryDir folder;
+        OrbitShape shape{12345};
+        shape.meanMotion = 0;
+        const auto lines = elementLines(shape);
+        QFile file(folder.filePath("tle.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lines.first.toLatin1() + "\n" + lines.second.toLatin1() + "\n");
+        file.close();
+        for (const char *command : {"passes", "track"}) {
+            const CliRun run = runCli(command, {"--tle", file.fileName(), "--norad", "12345",
+                                                "--start", "2006-06-27T00:00:00Z"});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY(run.out.isEmpty());
+            QVERIFY2(run.err.contains("the element set of 12345 in " + file.fileName() +
+                                      " is no orbit: mean motion 0 rev/day is not a positive number"),
+                     qPrintable(run.err));
+        }
     }
 
     void usageErrorsAreExitTwo_data()

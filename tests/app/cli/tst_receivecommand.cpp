@@ -298,6 +298,8 @@ private slots:
                                            << "unknown satellite \"tarn2\" (tarn1, tarnp or hux1)";
         QTest::newRow("stray argument")
             << QStringList{"--gnd", "host", "extra"} << "unexpected argument \"extra\"";
+        QTest::newRow("unknown receiver") << QStringList{"--gnd", "host", "--receiver", "hard"}
+                                          << "--receiver takes standard or soft, not \"hard\"";
     }
 
     void usageErrors()

@@ -104,3 +104,71 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{16384, "mismatching packet size for racoder: expected: 8194 actual: 16384"}));
 
 } // namespace
+
+namespace {
+
+// Log-likelihood ratios of a frame's bits in the decoder's order (bit j of word i at 16 i + j),
+// +-magnitude, with Gaussian noise of the given deviation.
+std::vector<float> frameLlr(const std::vector<uint8_t> &frame, float magnitude, float noise,
+                            std::mt19937 &rng)
+{
+    std::normal_distribution<float> gauss(0.0f, noise);
+    std::vector<float> llr(8 * frame.size());
+    for (size_t i = 0; i < llr.size(); i++) {
+        const int bit = frame[i / 8] >> (i % 8) & 1; // byte 2w holds bits 0..7 of word w
+        llr[i] = (bit ? -magnitude : magnitude) + (noise > 0 ? gauss(rng) : 0.0f);
+    }
+    return llr;
+}
+
+class RaCheckedFrameTest : public ::testing::TestWithParam<FrameCase>
+{
+protected:
+    std::mt19937 rng{static_cast<unsigned>(GetParam().frameBytes)};
+};
+
+// A codeword decoded from its own soft values, clean or in noise the code corrects, satisfies
+// every parity check.
+TEST_P(RaCheckedFrameTest, acceptsCodewordsItCorrects)
+{
+    for (const float noise : {0.0f, 0.5f}) {
+        const std::vector<uint8_t> data = random_bytes(rng, GetParam().dataBytes);
+        const std::vector<uint8_t> frame = ra_encode_frame(data);
+        const RaFrameResult result =
+            ra_decode_checked_frame(GetParam().frameBytes, frameLlr(frame, 1.0f, noise, rng));
+        EXPECT_FALSE(result.failed) << noise;
+        EXPECT_EQ(result.data, toQByteArray(data)) << noise;
+    }
+}
+
+// Noise alone decodes to some word, which the parity checks refuse; so does a codeword buried
+// in noise far beyond what the code corrects.
+TEST_P(RaCheckedFrameTest, refusesWhatIsNoCodeword)
+{
+    for (int attempt = 0; attempt < 20; attempt++) {
+        const std::vector<uint8_t> noise = random_bytes(rng, GetParam().frameBytes);
+        EXPECT_TRUE(
+            ra_decode_checked_frame(GetParam().frameBytes, frameLlr(noise, 0.2f, 1.0f, rng)).failed)
+            << attempt;
+    }
+    const std::vector<uint8_t> frame = ra_encode_frame(random_bytes(rng, GetParam().dataBytes));
+    EXPECT_TRUE(
+        ra_decode_checked_frame(GetParam().frameBytes, frameLlr(frame, 0.3f, 1.0f, rng)).failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RaCheckedFrameTest,
+                         ::testing::Values(FrameCase{128, 260}, FrameCase{256, 514},
+                                           FrameCase{2048, 4100}));
+
+// A frame size the code does not have is refused as by the hard entry.
+TEST(RaCheckedFrame, refusesSizesTheCodeDoesNotHave)
+{
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    const RaFrameResult result = ra_decode_checked_frame(261, std::vector<float>(8 * 261, 1.0f));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(warnings.size(), 1);
+}
+
+} // namespace

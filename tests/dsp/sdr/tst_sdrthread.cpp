@@ -11,6 +11,7 @@
 #include "iqpassrecording.h"
 #include "messagecapture.h"
 #include "packetdecoder.h"
+#include "receiverkind.h"
 #include "replaysettling.h"
 #include "satellitechanger.h"
 #include "sdrreplaybackend.h"
@@ -183,6 +184,61 @@ private slots:
         const double frameEnd = burst.endSeconds() - double(TX_TAIL_BITS) / rate;
         const qint64 ms = passStart.msecsTo(frames[1].at(0).toDateTime());
         QVERIFY2(std::abs(ms - frameEnd * 1000) < 5, qPrintable(QString::number(ms)));
+    }
+
+    // A sync frame announces RA256 at 12500 bit/s, its coded frame is lost, and the next sync
+    // frame (AO-40 short at 1250 bit/s) comes while the receiver still listens at 12500 bit/s.
+    // The standard receiver misses it and so the packet after it; the soft-decision receiver's
+    // 1250 bit/s lane hears it, and the packet reaches the table. Either way every row is one
+    // the satellite sent.
+    void syncFrameWhileACodedFrameIsExpected_data()
+    {
+        QTest::addColumn<int>("receiver");
+        QTest::addColumn<bool>("packetReceived");
+        QTest::newRow("standard") << int(ReceiverKind::Standard) << false;
+        QTest::newRow("soft decision") << int(ReceiverKind::SoftDecision) << true;
+    }
+
+    void syncFrameWhileACodedFrameIsExpected()
+    {
+        QFETCH(int, receiver);
+        QFETCH(bool, packetReceived);
+        TxSettings settings;
+        settings.ebN0Db = 10;
+        settings.packetGapSeconds = 0.1;
+        std::mt19937 rng(31);
+        const std::vector<uint8_t> lost = random_bytes(rng, 256);
+        std::vector<uint8_t> packet = random_bytes(rng, 128);
+        packet[0] = 3; // a telemetry packet of TARN-1
+        std::string error;
+        TxPlan plan = txPlan(
+            {{txModeByName("ra256"), 12500, lost}, {txModeByName("ao40short"), 1250, packet}},
+            settings, &error);
+        QVERIFY2(error.empty(), error.c_str());
+        plan.bursts.erase(plan.bursts.begin() + 1);
+        const std::vector<uint8_t> bytes = txIqU8Samples(txRender(plan, settings));
+        Station station(QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size())),
+                        SdrReplayBackend::AtEnd::Finish);
+        station.settle();
+        QStringList rows;
+        QObject context;
+        connect(station.chain->decoder(), &PacketDecoder::newPacket, &context,
+                [&rows](const QString &, const QString &source, const QString &type,
+                        const QString &, const QString &, const QString &, const QString &decoded) {
+                    rows << source + QLatin1Char(' ') +
+                                (type.contains(QLatin1String("Sync")) ? type : decoded);
+                });
+        station.satelliteChanger.changeTo(SatelliteChanger::Satellites::TARN1);
+        station.receiver->setReceiver(ReceiverKind(receiver));
+        station.receiver->startReading(0, 0, 0, 0.0f, false);
+        QTRY_VERIFY(station.finished);
+        QMetaObject::invokeMethod(
+            station.chain->decoder(), [] {}, Qt::BlockingQueuedConnection);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY2(!rows.isEmpty() && rows.first() == QStringLiteral("SDR 1250 BPS TX Sync"),
+                 qPrintable(rows.join(QLatin1Char('\n'))));
+        QCOMPARE(rows.contains(QStringLiteral("SDR 1250 BPS ") + hexOf(packet)), packetReceived);
+        QCOMPARE(rows.size(), packetReceived ? 3 : 1);
     }
 
     void startOpensAndTunesTheChosenDevice_data()

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 const std::string issFirst =
@@ -110,6 +112,33 @@ TEST(ElementLines, CatalogueNumberIsANumber)
     EXPECT_EQ(elementLineCatalogueNumber("1 00005U 58002B"), 5);
     EXPECT_EQ(elementLineCatalogueNumber("1 2554"), -1);
     EXPECT_EQ(elementLineCatalogueNumber("1 ISS (U"), -1);
+}
+
+// Lines read without the validity test (which lets no "nan" through: each such field has a
+// fixed decimal point) can still carry fields that are not numbers: no orbit either.
+TEST(ElementLines, FieldsThatAreNotFiniteAreNoOrbit)
+{
+    ElementSet set = parseElementLines(issFirst, issSecond);
+    EXPECT_EQ(elementSetOrbitProblem(set), "");
+    set.meanAnomalyDeg = std::nan("");
+    EXPECT_EQ(elementSetOrbitProblem(set), "a field is not a finite number");
+    set = parseElementLines(issFirst, issSecond.substr(0, 52) + "        inf" + issSecond.substr(63));
+    EXPECT_TRUE(std::isinf(set.meanMotion));
+    EXPECT_EQ(elementSetOrbitProblem(set), "mean motion inf rev/day is not a positive number");
+}
+
+// Day 446 passes the column test (three digits, a point, eight digits) but lies outside any year;
+// an epoch day of 1.7e9 (columns the test does not look at, read without it) once set the
+// deep-space integration stepping for hours.
+TEST(ElementLines, EpochDaysOutsideTheYearAreNoOrbit)
+{
+    const std::string day446 = withCharacter(issFirst, 20, '4');
+    EXPECT_TRUE(checkElementLines(day446, issSecond));
+    EXPECT_EQ(elementSetOrbitProblem(parseElementLines(day446, issSecond)),
+              "epoch day 446.792 is not a day of the year");
+    ElementSet set = parseElementLines(issFirst, issSecond);
+    set.epochDay = 1700224208;
+    EXPECT_EQ(elementSetOrbitProblem(set), "epoch day 1.70022e+09 is not a day of the year");
 }
 
 } // namespace

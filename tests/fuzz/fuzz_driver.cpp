@@ -1,5 +1,5 @@
 // A plain driver for the fuzz entries where libFuzzer is not used: it feeds every file named on
-// the command line, then reproducible random inputs of every length from 0 to --max-length in
+// the command line (every file in a folder named), then reproducible random inputs of every length from 0 to --max-length in
 // steps of --step, then, for each length of --lengths L1,L2,... (the sizes an entry's decoder
 // takes, where most of its code runs), --per-length random inputs of that length.
 
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -25,6 +26,31 @@ std::vector<size_t> lengthList(const char *text)
     return lengths;
 }
 
+void feedFile(const std::filesystem::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> input((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    LLVMFuzzerTestOneInput(input.data(), input.size());
+}
+
+// The files of a corpus folder, or the file itself.
+size_t feedPath(const std::filesystem::path &path)
+{
+    if (!std::filesystem::is_directory(path)) {
+        feedFile(path);
+        return 1;
+    }
+    size_t count = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(path)) {
+        if (entry.is_regular_file()) {
+            feedFile(entry.path());
+            count++;
+        }
+    }
+    return count;
+}
+
 void feedRandom(std::mt19937 &rng, size_t length, std::vector<uint8_t> &input)
 {
     input.resize(length);
@@ -39,6 +65,7 @@ int main(int argc, char **argv)
 {
     size_t maxLength = 4096, step = 1, perLength = 32;
     std::vector<size_t> lengths;
+    size_t files = 0;
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--max-length") == 0 && i + 1 < argc) {
             maxLength = std::strtoul(argv[++i], nullptr, 10);
@@ -49,12 +76,10 @@ int main(int argc, char **argv)
         } else if (std::strcmp(argv[i], "--per-length") == 0 && i + 1 < argc) {
             perLength = std::strtoul(argv[++i], nullptr, 10);
         } else {
-            std::ifstream file(argv[i], std::ios::binary);
-            const std::vector<uint8_t> input((std::istreambuf_iterator<char>(file)),
-                                             std::istreambuf_iterator<char>());
-            LLVMFuzzerTestOneInput(input.data(), input.size());
+            files += feedPath(argv[i]);
         }
     }
+    std::printf("%zu corpus inputs: no crash\n", files);
     std::mt19937 rng(2024);
     std::vector<uint8_t> input;
     size_t count = 0;

@@ -1,0 +1,6 @@
+#include "softsymbols.h"
+
+void registerSoftSymbols()
+{
+    qRegisterMetaType<SoftSymbols>();
+}
