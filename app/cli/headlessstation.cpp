@@ -173,6 +173,7 @@ QJsonObject HeadlessStation::status() const
         {QStringLiteral("time"),
          QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
         {QStringLiteral("state"), m_stopped ? QStringLiteral("stopped") : QStringLiteral("running")},
+        {QStringLiteral("satellite"), m_graph.satelliteChanger()->satelliteName()},
         {QStringLiteral("source"), receiverStatus()},
         {QStringLiteral("data_rate"), static_cast<qint64>(m_dataRate)},
         {QStringLiteral("packet_length"), static_cast<qint64>(m_packetLength)},

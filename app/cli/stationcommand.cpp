@@ -91,12 +91,9 @@ QString parseOptions(const QStringList &arguments, StationOptions &options)
     options.overrides.workDir = parser.value(workDir);
     options.passwordFile = absolute(parser.value(passwordFile));
     if (parser.isSet(api)) {
-        options.apiBase = QUrl(parser.value(api), QUrl::StrictMode);
-        if (!options.apiBase.isValid() || options.apiBase.scheme() != QLatin1String("https") ||
-            options.apiBase.host().isEmpty())
-            return QStringLiteral("--api takes an https:// URL, not \"%1\"").arg(parser.value(api));
-        if (!options.apiBase.path().endsWith(QLatin1Char('/')))
-            options.apiBase.setPath(options.apiBase.path() + QLatin1Char('/'));
+        const QString error = uploadApiFromOption(parser.value(api), &options.apiBase);
+        if (!error.isEmpty())
+            return error;
     }
     options.caCertificate = absolute(parser.value(caCert));
     options.replay = absolute(parser.value(replay));

@@ -17,11 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (receivedEvery != 0 && i % receivedEvery == 0)
             fragments[size_t(i)] = QByteArray::number(i) + QByteArray("\n\0\xff", 3);
     }
+    const PartialFile::Entry entry{QByteArray("FILE"), static_cast<uint16_t>(count), 20, 0, 0};
     const PartialFile::Fragments received = fragments;
     const QString path = fuzzPath(QStringLiteral("FILE.partial"));
     if (!fuzzWriteFile(path, input.rest()))
         fuzzPropertyBroken("cannot write the scratch file");
-    PartialFile::fillMissing(path, fragments);
+    PartialFile::fillMissing(path, entry, fragments);
     if (fragments.size() != received.size())
         fuzzPropertyBroken("the fragment count changed");
     for (size_t i = 0; i < fragments.size(); ++i) {
@@ -29,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fuzzPropertyBroken("a received fragment was overwritten");
     }
     const QString rewritten = fuzzPath(QStringLiteral("AGAIN.partial"));
-    if (!PartialFile::write(rewritten, fragments))
+    if (!PartialFile::write(rewritten, entry, fragments))
         fuzzPropertyBroken("cannot write the partial file");
     PartialFile::Fragments reread(fragments.size());
-    PartialFile::fillMissing(rewritten, reread);
+    PartialFile::fillMissing(rewritten, entry, reread);
     if (reread != fragments)
         fuzzPropertyBroken("a written partial file does not read back the same");
     return 0;

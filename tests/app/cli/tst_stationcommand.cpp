@@ -83,32 +83,14 @@ QStringList passSettings(const QStringList &stationLines = {}, const QStringList
 }
 
 // The tool as a process: the test's event loop runs while it waits, so the servers answer.
-struct StationProcess
+struct StationProcess : CliProcess
 {
-    QProcess process;
-    CliRun run;
-
     void start(const QStringList &arguments)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("TARNGND_PASSWORD"));
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(TARN_CLI), QStringList{QStringLiteral("station")} + arguments);
-    }
-    const CliRun &wait(int timeoutMs = 120000)
-    {
-        if (process.state() != QProcess::NotRunning) {
-            QSignalSpy finished(&process,
-                                QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
-            finished.wait(timeoutMs);
-        }
-        run.exitCode =
-            process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit
-                ? process.exitCode()
-                : -1;
-        run.out += process.readAllStandardOutput();
-        run.err += QString::fromLocal8Bit(process.readAllStandardError());
-        return run;
     }
 };
 
@@ -369,6 +351,44 @@ private slots:
         QCOMPARE(status.value("upload").toObject().value("state").toString(),
                  QStringLiteral("no password"));
         QVERIFY(status.value("upload").toObject().value("pending").toInt() >= 1);
+    }
+
+    // SIGHUP reads the settings file again: a usable change takes effect (the status file says
+    // so at once), a file that cannot be used is reported and the station runs on as it was.
+    void sighupReadsTheSettingsAgain()
+    {
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("station.ini"));
+        const QString statusPath = dir.filePath(QStringLiteral("status.json"));
+        const QByteArray common = "[Station]\nsource=none\n[Tracking]\n"
+                                  "catalogueUrl=https://127.0.0.1:9/active.txt\n";
+        QVERIFY(writeFile(settings, common + "[Misc]\nsatelliteIndex=0\n"));
+        StationProcess station;
+        station.start({"--settings", settings, "--workdir", dir.filePath(QStringLiteral("work")),
+                       "--status-file", statusPath, "--seconds", "120"});
+        const auto statusSatellite = [&statusPath] {
+            QFile file(statusPath);
+            return file.open(QIODevice::ReadOnly)
+                       ? QJsonDocument::fromJson(file.readAll()).object().value("satellite").toString()
+                       : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(statusSatellite(), QStringLiteral("TARN-1"), 60000);
+
+        QVERIFY(writeFile(settings, common + "[Misc]\nsatelliteIndex=2\n"));
+        ::kill(static_cast<pid_t>(station.process.processId()), SIGHUP);
+        QTRY_COMPARE_WITH_TIMEOUT(statusSatellite(), QStringLiteral("HUX-1"), 60000);
+
+        QVERIFY(writeFile(settings, common + "[Misc]\nsatelliteIndex=9\n"));
+        ::kill(static_cast<pid_t>(station.process.processId()), SIGHUP);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (station.run.err += QString::fromLocal8Bit(station.process.readAllStandardError()))
+                .contains("The settings were not read again: " + settings +
+                          ": Misc/satelliteIndex is 9"),
+            60000);
+        QCOMPARE(station.process.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(station.process.processId()), SIGTERM);
+        QCOMPARE(station.wait(60000).exitCode, 0);
+        QCOMPARE(statusSatellite(), QStringLiteral("HUX-1"));
     }
 };
 
