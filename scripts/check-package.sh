@@ -36,10 +36,15 @@ for file in /usr/bin/tarngnd /usr/share/applications/tarngnd.desktop \
   [ -f "$file" ] || { echo "check-package: $file is missing" >&2; exit 1; }
 done
 
+# The unit as systemd reads it (where systemd's tools are installed).
+if command -v systemd-analyze > /dev/null; then
+  systemd-analyze verify /lib/systemd/system/tarngnd-station.service
+fi
+
 # One packet as the sound card hears it; the station has no peers to reach (the element sets'
 # address refuses at once, nothing is uploaded without a password).
 "$build/tools/txsim/tarngnd-txsim" --format wav --random 1 --ebn0 20 --out "$scratch/pass.wav" \
-  >/dev/null
+  > /dev/null 2>&1
 cat > "$scratch/station.ini" <<'INI'
 [Station]
 source=none

@@ -252,16 +252,18 @@ private slots:
     void satelliteStatusStopsTracking_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<bool>("decayed");
-        QTest::newRow("decayed") << 0 << true;
-        QTest::newRow("never visible") << 1 << false;
-        QTest::newRow("no finite position") << 2 << true;
+        QTest::addColumn<QString>("signal"); // the one that stops it
+        QTest::newRow("decayed") << 0 << "decayed";
+        QTest::newRow("never visible") << 1 << "never visible";
+        // The model would give no finite position: the set is refused as no orbit before it is
+        // tracked.
+        QTest::newRow("no orbit") << 2 << "no element set";
     }
 
     void satelliteStatusStopsTracking()
     {
         QFETCH(int, kind);
-        QFETCH(bool, decayed);
+        QFETCH(QString, signal);
         OrbitShape shape;
         if (kind == 0) {
             shape.epoch = QDateTime::currentDateTimeUtc().addDays(-30);
@@ -271,19 +273,23 @@ private slots:
         } else {
             shape.eccentricity = 0.56; // one revolution in 100000 days: the model gives NaN
             shape.meanMotion = 0.00001;
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("gives no finite position now"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is no orbit"));
         }
         HttpsStandIn server;
         server.answer(HttpsStandIn::Answer::Body, catalogue({shape}));
         Tracker tracker(server.url());
         QSignalSpy decayedSpy(tracker.controller.get(), &PredicterController::decayedSignal);
         QSignalSpy neverVisible(tracker.controller.get(), &PredicterController::neverVisibleSignal);
+        QSignalSpy noElementSet(tracker.controller.get(), &PredicterController::tleErrorSignal);
         QSignalSpy data(tracker.controller.get(), &PredicterController::trackingDataSignal);
         tracker.update();
-        QTRY_VERIFY_WITH_TIMEOUT(!tracker.controller->isTracking(), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(decayedSpy.count() + neverVisible.count() + noElementSet.count(),
+                                  1, 10000);
+        QVERIFY(!tracker.controller->isTracking());
         QVERIFY(!data.wait(1500)); // a tick would come within a second if the loop still ran
-        QCOMPARE(decayedSpy.count(), decayed ? 1 : 0);
-        QCOMPARE(neverVisible.count(), decayed ? 0 : 1);
+        QCOMPARE(decayedSpy.count(), signal == QLatin1String("decayed") ? 1 : 0);
+        QCOMPARE(neverVisible.count(), signal == QLatin1String("never visible") ? 1 : 0);
+        QCOMPARE(noElementSet.count(), signal == QLatin1String("no element set") ? 1 : 0);
     }
 
     void stationChangeWhileTrackingChecksVisibilityAgain()
