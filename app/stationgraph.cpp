@@ -52,11 +52,10 @@ UploadNetworkSettings withEnvironmentCas(UploadNetworkSettings network)
 
 } // namespace
 
-StationGraph::StationGraph(const WorkFolders &folders, StationGraphSetup setup)
-    : m_folders(folders)
+StationGraph::StationGraph(const WorkFolders &folders, StationGraphSetup setup) : m_folders(folders)
 {
-    m_deviceDiscovery = std::make_unique<DeviceDiscovery>(
-        DeviceDiscovery::systemSources(), nullptr, DeviceDiscovery::AudioListing::WhenAsked);
+    m_deviceDiscovery = std::make_unique<DeviceDiscovery>(DeviceDiscovery::systemSources(), nullptr,
+                                                          DeviceDiscovery::AudioListing::WhenAsked);
     m_eventFilter = std::make_unique<EventFilter>(m_deviceDiscovery.get());
     QCoreApplication::instance()->installNativeEventFilter(m_eventFilter.get());
 
@@ -106,9 +105,9 @@ StationGraph::StationGraph(const WorkFolders &folders, StationGraphSetup setup)
     QObject::connect(decoder(), &PacketDecoder::newCommandAcknowledged, m_commandTracker.get(),
                      &CommandTracker::newCommandAcknowledged);
 
-    m_uploader = createUploadController(
-        m_folders, withEnvironmentCas(setup.uploadNetwork),
-        setup.uploadApiBase.isEmpty() ? defaultUploadApiBase() : setup.uploadApiBase);
+    m_uploader = createUploadController(m_folders, withEnvironmentCas(setup.uploadNetwork),
+                                        setup.uploadApiBase.isEmpty() ? defaultUploadApiBase()
+                                                                      : setup.uploadApiBase);
     QObject::connect(decoder(), &PacketDecoder::newPacketMinimal, m_uploader.get(),
                      &UploadController::newPacket);
     m_stationDevices = std::make_unique<StationDevices>(m_predicterController.get(), decoder(),

@@ -33,9 +33,9 @@ struct StationGraphSetup
     QString settingsFile;                   // empty: the user's settings store
     std::shared_ptr<SdrBackend> sdrBackend; // null: the attached RTL-SDR dongles
     StationClock trackingClock;             // the wall clock, or a replay's
-    QDateTime soundReplayStart; // a replayed sound recording's start; invalid on the air
-    QUrl uploadApiBase;                     // empty: the build's community server
-    UploadNetworkSettings uploadNetwork;    // besides the CAs of TARNGND_UPLOAD_CA_CERTS
+    QDateTime soundReplayStart;          // a replayed sound recording's start; invalid on the air
+    QUrl uploadApiBase;                  // empty: the build's community server
+    UploadNetworkSettings uploadNetwork; // besides the CAs of TARNGND_UPLOAD_CA_CERTS
 };
 
 // The station's long-lived objects without a user interface, and the connections that join

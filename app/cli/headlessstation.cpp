@@ -128,9 +128,9 @@ void HeadlessStation::reload(const StationSettings &settings,
         startReceiver();
     if (m_statusFile)
         m_statusFile->write();
-    qInfo("Settings read again from %s", qUtf8Printable(settings.file.isEmpty()
-                                                             ? QStringLiteral("the settings store")
-                                                             : settings.file));
+    qInfo("Settings read again from %s",
+          qUtf8Printable(settings.file.isEmpty() ? QStringLiteral("the settings store")
+                                                 : settings.file));
 }
 
 void HeadlessStation::shutdown()
@@ -147,8 +147,8 @@ void HeadlessStation::shutdown()
     // closes.
     QDeadlineTimer limit(deviceCloseLimitMs);
     QEventLoop loop;
-    while (!limit.hasExpired() && ((m_radio && m_radio->isClosing()) ||
-                                   (m_rotator && m_rotator->isClosing())))
+    while (!limit.hasExpired() &&
+           ((m_radio && m_radio->isClosing()) || (m_rotator && m_rotator->isClosing())))
         loop.processEvents(QEventLoop::WaitForMoreEvents, 100);
     m_tracking->stop();
     // The decoder finishes what it was handed; its rows and upload entries are delivered here,
@@ -170,9 +170,9 @@ void HeadlessStation::uploadRemaining(int limitMs, const std::function<void()> &
 QJsonObject HeadlessStation::status() const
 {
     QJsonObject status{
-        {QStringLiteral("time"),
-         QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-        {QStringLiteral("state"), m_stopped ? QStringLiteral("stopped") : QStringLiteral("running")},
+        {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+        {QStringLiteral("state"),
+         m_stopped ? QStringLiteral("stopped") : QStringLiteral("running")},
         {QStringLiteral("satellite"), m_graph.satelliteChanger()->satelliteName()},
         {QStringLiteral("source"), receiverStatus()},
         {QStringLiteral("data_rate"), static_cast<qint64>(m_dataRate)},
@@ -187,9 +187,9 @@ QJsonObject HeadlessStation::status() const
         {QStringLiteral("recording"), recordingStatus()},
     };
     if (m_setup.replay)
-        status.insert(QStringLiteral("station_time"),
-                      QDateTime::fromMSecsSinceEpoch(m_clock.nowMs(), Qt::UTC)
-                          .toString(Qt::ISODateWithMs));
+        status.insert(
+            QStringLiteral("station_time"),
+            QDateTime::fromMSecsSinceEpoch(m_clock.nowMs(), Qt::UTC).toString(Qt::ISODateWithMs));
     return status;
 }
 
@@ -214,8 +214,8 @@ std::unique_ptr<StationPart> HeadlessStation::makeReceiver()
 {
     if (m_setup.replay)
         return std::make_unique<StationReplaySource>(m_graph, *m_setup.replay,
-                                                     m_setup.replayBackend, m_clock,
-                                                     m_settings.sdr, m_settings.recordSoundCard);
+                                                     m_setup.replayBackend, m_clock, m_settings.sdr,
+                                                     m_settings.recordSoundCard);
     const StationSourceChoice &source = m_settings.source;
     switch (source.kind) {
     case StationSourceChoice::Kind::None:
@@ -249,9 +249,8 @@ std::unique_ptr<StationDeviceControl> HeadlessStation::makeRadio() const
 {
     if (!m_settings.radio || receiverIsRadio())
         return nullptr;
-    return std::make_unique<StationRadioControl>(QStringLiteral("radio"),
-                                                 m_graph.stationDevices(), *m_settings.radio,
-                                                 m_setup.deviceWaits);
+    return std::make_unique<StationRadioControl>(QStringLiteral("radio"), m_graph.stationDevices(),
+                                                 *m_settings.radio, m_setup.deviceWaits);
 }
 
 std::unique_ptr<StationDeviceControl> HeadlessStation::makeRotator() const

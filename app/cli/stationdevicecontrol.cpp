@@ -4,8 +4,8 @@
 
 #include <utility>
 
-StationDeviceControl::StationDeviceControl(QString name, DeviceController *controller,
-                                           Waits waits, QObject *parent)
+StationDeviceControl::StationDeviceControl(QString name, DeviceController *controller, Waits waits,
+                                           QObject *parent)
     : StationPart(std::move(name), waits, parent), m_controller(controller)
 {
     connect(controller, &DeviceController::serialPortErrorSignal, this,

@@ -20,8 +20,7 @@ signals:
     void closed();
 
 protected:
-    StationDeviceControl(QString name, DeviceController *controller, Waits waits,
-                         QObject *parent);
+    StationDeviceControl(QString name, DeviceController *controller, Waits waits, QObject *parent);
 
     // Starts the controller; the first step of every startDevice.
     void startController(const std::function<void()> &start);

@@ -15,9 +15,8 @@ class StationRadioControl : public StationDeviceControl
     Q_OBJECT
 public:
     // name: the part in the log.
-    StationRadioControl(QString name, StationDevices &devices,
-                        const StationRadioSettings &settings, Waits waits,
-                        QObject *parent = nullptr);
+    StationRadioControl(QString name, StationDevices &devices, const StationRadioSettings &settings,
+                        Waits waits, QObject *parent = nullptr);
 
 protected:
     void startDevice() override;

@@ -19,8 +19,8 @@ StationReplaySource::StationReplaySource(StationGraph &graph, ReplayRecording &r
                                          const StationClock &clock, const StationSdrSettings &sdr,
                                          bool recordSound, QObject *parent)
     : StationPart(QStringLiteral("replay"), Waits{}, parent), m_graph(graph),
-      m_recording(recording), m_backend(std::move(backend)), m_sdr(sdr),
-      m_recordSound(recordSound), m_pacer(clock, recording.start.toMSecsSinceEpoch())
+      m_recording(recording), m_backend(std::move(backend)), m_sdr(sdr), m_recordSound(recordSound),
+      m_pacer(clock, recording.start.toMSecsSinceEpoch())
 {
 }
 
@@ -51,8 +51,10 @@ void StationReplaySource::startIq()
         *samples += SDRWorker::readBufferSamples;
         m_pacer.waitUntilPlayed(*samples, FSK_SDR_SAMPLE_RATE);
     });
-    m_backend->setAfterReading(
-        [this] { QMetaObject::invokeMethod(this, [this] { readingEnded(); }, Qt::QueuedConnection); });
+    m_backend->setAfterReading([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { readingEnded(); }, Qt::QueuedConnection);
+    });
     receiver->refreshSdrDevices();
     startSdrReceiver(receiver, 0, m_sdr);
 }
@@ -79,7 +81,8 @@ void StationReplaySource::playSound()
         if (!m_pacer.waitUntilPlayed(played, rate))
             break;
     }
-    QMetaObject::invokeMethod(this, [this] { readingEnded(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { readingEnded(); }, Qt::QueuedConnection);
 }
 
 void StationReplaySource::stopDevice()

@@ -25,8 +25,7 @@ public:
     // end for an I/Q recording, null for sound.
     StationReplaySource(StationGraph &graph, ReplayRecording &recording,
                         std::shared_ptr<SdrReplayBackend> backend, const StationClock &clock,
-                        const StationSdrSettings &sdr, bool recordSound,
-                        QObject *parent = nullptr);
+                        const StationSdrSettings &sdr, bool recordSound, QObject *parent = nullptr);
     ~StationReplaySource() override;
 
 protected:

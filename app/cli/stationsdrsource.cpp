@@ -5,8 +5,7 @@
 #include <QStringListModel>
 
 StationSdrSource::StationSdrSource(SDRThread *receiver, QString device,
-                                   const StationSdrSettings &settings, Waits waits,
-                                   QObject *parent)
+                                   const StationSdrSettings &settings, Waits waits, QObject *parent)
     : StationPart(QStringLiteral("RTL-SDR receiver"), waits, parent), m_receiver(receiver),
       m_device(std::move(device)), m_settings(settings)
 {

@@ -2,10 +2,10 @@
 
 #include "buildsettings.h"
 #include "cataloguedownload.h"
+#include "satellitetable.h"
 #include "settingsholder.h"
 #include "settingsproxy.h"
 #include "settingsstore.h"
-#include "satellitetable.h"
 #include "stationdevices.h"
 
 #include <QFileInfo>
@@ -64,9 +64,11 @@ public:
     double coordinate(const QString &key, const QString &text, double limit)
     {
         bool ok = false;
-        const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        const double value =
+            QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
         if (!ok || !std::isfinite(value) || std::abs(value) > limit)
-            fail(key, QStringLiteral("is \"%1\", not a number within -%2 to %2").arg(text).arg(limit));
+            fail(key,
+                 QStringLiteral("is \"%1\", not a number within -%2 to %2").arg(text).arg(limit));
         return value;
     }
     // A switch of the station's own group: true or false.
@@ -99,7 +101,7 @@ void completeSource(StationSourceChoice *source, const SettingsHolder &holder)
 
 StationRadioSettings radioSettings(const SettingsHolder &holder, Checker &check)
 {
-    StationRadioSettings radio{holder.ram,    holder.racp,   holder.rabr, holder.raoffs,
+    StationRadioSettings radio{holder.ram,    holder.racp,      holder.rabr, holder.raoffs,
                                holder.rasrto, holder.rasr5voso, holder.rahm};
     check.oneOf(QStringLiteral("Radio/model"), radio.model, StationDevices::radioModels());
     check.port(QStringLiteral("Radio/COMPort"), radio.port);
@@ -112,9 +114,9 @@ StationRadioSettings radioSettings(const SettingsHolder &holder, Checker &check)
 
 StationRotatorSettings rotatorSettings(const SettingsHolder &holder, Checker &check)
 {
-    StationRotatorSettings rotator{holder.rom,    holder.rocp,   holder.robr,  holder.ropaz,
+    StationRotatorSettings rotator{holder.rom,     holder.rocp,   holder.robr,  holder.ropaz,
                                    holder.ropelev, holder.roazsp, holder.rocde, holder.rosp,
-                                   holder.rohm,   holder.role};
+                                   holder.rohm,    holder.role};
     check.oneOf(QStringLiteral("Rotator/model"), rotator.model, StationDevices::rotatorModels());
     check.port(QStringLiteral("Rotator/COMPort"), rotator.port);
     check.positive(QStringLiteral("Rotator/baudRate"), rotator.baudRate);
@@ -215,10 +217,10 @@ QString stationSourceFromText(const QString &text, StationSourceChoice *choice)
     } else if (kind == gndSource) {
         result.kind = StationSourceChoice::Kind::GroundStation;
         result.device.clear();
-        const QString address =
-            value.isEmpty() ? QString::fromLatin1(BuildSettings::groundStationAddress) + ':' +
-                                  QString::number(BuildSettings::groundStationPort)
-                            : value;
+        const QString address = value.isEmpty()
+                                    ? QString::fromLatin1(BuildSettings::groundStationAddress) +
+                                          ':' + QString::number(BuildSettings::groundStationPort)
+                                    : value;
         const QString error =
             serverAddressFromText(address, QStringLiteral("the source gnd"), &result.server);
         if (!error.isEmpty())
@@ -242,10 +244,10 @@ bool StationRadioSettings::operator==(const StationRadioSettings &o) const
 bool StationRotatorSettings::operator==(const StationRotatorSettings &o) const
 {
     return std::tie(model, port, baudRate, parkingAzimuth, parkingElevation, azimuthStop,
-                    elevationTo180, parkBetweenPasses, hamlibModel, lineEnding) ==
-           std::tie(o.model, o.port, o.baudRate, o.parkingAzimuth, o.parkingElevation,
-                    o.azimuthStop, o.elevationTo180, o.parkBetweenPasses, o.hamlibModel,
-                    o.lineEnding);
+                    elevationTo180, parkBetweenPasses, hamlibModel,
+                    lineEnding) == std::tie(o.model, o.port, o.baudRate, o.parkingAzimuth,
+                                            o.parkingElevation, o.azimuthStop, o.elevationTo180,
+                                            o.parkBetweenPasses, o.hamlibModel, o.lineEnding);
 }
 
 bool StationTrackingSettings::operator==(const StationTrackingSettings &o) const
@@ -274,8 +276,7 @@ QString readStationSettings(const QString &file, const StationOverrides &overrid
     }
     const std::unique_ptr<QSettings> store = openSettingsStore(file);
     if (store->status() != QSettings::NoError)
-        return QStringLiteral("%1: not a settings file (lines of [Group] and key=value)")
-            .arg(name);
+        return QStringLiteral("%1: not a settings file (lines of [Group] and key=value)").arg(name);
 
     SettingsHolder holder;
     const SettingsProxy proxy(&holder, nullptr, file);
@@ -287,9 +288,10 @@ QString readStationSettings(const QString &file, const StationOverrides &overrid
     StationSettings result;
     result.file = file;
     result.satellite = satelliteSetting(holder, overrides.satellite, check);
-    const QString sourceText = overrides.source.isEmpty()
-                                   ? store->value(QStringLiteral("Station/source"), sdrSource).toString()
-                                   : overrides.source;
+    const QString sourceText =
+        overrides.source.isEmpty()
+            ? store->value(QStringLiteral("Station/source"), sdrSource).toString()
+            : overrides.source;
     const QString sourceError = stationSourceFromText(sourceText, &result.source);
     if (!sourceError.isEmpty())
         check.fail(overrides.source.isEmpty() ? QStringLiteral("Station/source")

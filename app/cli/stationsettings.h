@@ -25,10 +25,7 @@ struct StationSourceChoice
     // As written in the settings: "sdr", "sdr:1", "soundcard:NAME", "gnd:HOST:PORT",
     // "tarnradio:PORT", "none".
     QString text() const;
-    bool operator==(const StationSourceChoice &other) const
-    {
-        return text() == other.text();
-    }
+    bool operator==(const StationSourceChoice &other) const { return text() == other.text(); }
 };
 
 // Reads "none", "sdr[:INDEX|SERIAL]", "soundcard[:NAME]", "gnd[:HOST[:PORT]]" or
@@ -68,10 +65,10 @@ struct StationRotatorSettings
 struct StationTrackingSettings
 {
     qlonglong satelliteId = 0;
-    double latitude = 0;       // degrees North
-    double longitudeWest = 0;  // degrees West-positive
-    int altitude = 0;          // metres
-    int minimumElevation = 0;  // of a listed pass, degrees
+    double latitude = 0;      // degrees North
+    double longitudeWest = 0; // degrees West-positive
+    int altitude = 0;         // metres
+    int minimumElevation = 0; // of a listed pass, degrees
     QUrl catalogueUrl;
 
     bool operator==(const StationTrackingSettings &other) const;
@@ -81,7 +78,7 @@ struct StationSdrSettings
 {
     int ppm = 0;
     int offsetHz = 0;
-    int dopplerHz = 0;        // the fixed correction, while automaticDoppler is off
+    int dopplerHz = 0; // the fixed correction, while automaticDoppler is off
     bool automaticDoppler = false;
     bool record = false;
 

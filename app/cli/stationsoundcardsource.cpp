@@ -22,9 +22,8 @@ StationSoundCardSource::StationSoundCardSource(AudioInDemodulatorThread *demodul
 
 void StationSoundCardSource::startDevice()
 {
-    const QString name = m_inputName.isEmpty()
-                             ? QAudioDeviceInfo::defaultInputDevice().deviceName()
-                             : m_inputName;
+    const QString name =
+        m_inputName.isEmpty() ? QAudioDeviceInfo::defaultInputDevice().deviceName() : m_inputName;
     const QList<QAudioDeviceInfo> inputs = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
     int index = -1;
     for (int i = 0; i < inputs.size() && index < 0; i++) {

@@ -17,8 +17,7 @@ void StationStatusFile::write()
     QSaveFile file(m_path);
     const bool written =
         file.open(QIODevice::WriteOnly) &&
-        file.write(QJsonDocument(m_status()).toJson(QJsonDocument::Indented)) >= 0 &&
-        file.commit();
+        file.write(QJsonDocument(m_status()).toJson(QJsonDocument::Indented)) >= 0 && file.commit();
     // Said once for each new reason, not every ten seconds.
     const QString error = written ? QString() : file.errorString();
     if (!error.isEmpty() && error != m_loggedError)

@@ -10,8 +10,8 @@ constexpr double hundredMegahertz = 100e6;
 
 } // namespace
 
-StationTracking::StationTracking(PredicterController *controller, int firstWaitMs,
-                                 int waitLimitMs, QObject *parent)
+StationTracking::StationTracking(PredicterController *controller, int firstWaitMs, int waitLimitMs,
+                                 QObject *parent)
     : QObject(parent), m_controller(controller), m_retry(firstWaitMs, waitLimitMs, this)
 {
     connect(&m_retry, &RetryTimer::due, controller, &PredicterController::updateTLE);
@@ -21,9 +21,8 @@ StationTracking::StationTracking(PredicterController *controller, int firstWaitM
     });
     connect(controller, &PredicterController::decayedSignal, this,
             [this] { failed(QStringLiteral("the element set says the satellite has decayed")); });
-    connect(controller, &PredicterController::neverVisibleSignal, this, [this] {
-        failed(QStringLiteral("the satellite is never visible from the station"));
-    });
+    connect(controller, &PredicterController::neverVisibleSignal, this,
+            [this] { failed(QStringLiteral("the satellite is never visible from the station")); });
     connect(controller, &PredicterController::trackingChanged, this, [this] {
         if (!m_controller->isTracking())
             return;
@@ -82,16 +81,14 @@ void StationTracking::failed(const QString &reason)
     }
 }
 
-void StationTracking::look(double azimuth, double elevation, double downlinkHz,
-                           double doppler100, const QString &nextAos, const QString &nextLos)
+void StationTracking::look(double azimuth, double elevation, double downlinkHz, double doppler100,
+                           const QString &nextAos, const QString &nextLos)
 {
     // doppler100 is the shift of a 100 MHz carrier; the downlink is the base frequency shifted
     // in proportion, so its shift is downlink x doppler100 / (100 MHz + doppler100).
     const double dopplerHz = downlinkHz * doppler100 / (hundredMegahertz + doppler100);
-    m_look = QJsonObject{{QStringLiteral("azimuth"), azimuth},
-                         {QStringLiteral("elevation"), elevation},
-                         {QStringLiteral("downlink_hz"), downlinkHz},
-                         {QStringLiteral("doppler_hz"), dopplerHz},
-                         {QStringLiteral("next_aos"), nextAos},
-                         {QStringLiteral("next_los"), nextLos}};
+    m_look = QJsonObject{
+        {QStringLiteral("azimuth"), azimuth},        {QStringLiteral("elevation"), elevation},
+        {QStringLiteral("downlink_hz"), downlinkHz}, {QStringLiteral("doppler_hz"), dopplerHz},
+        {QStringLiteral("next_aos"), nextAos},       {QStringLiteral("next_los"), nextLos}};
 }

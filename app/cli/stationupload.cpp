@@ -3,8 +3,8 @@
 #include "uploadcontroller.h"
 
 #include <QDateTime>
-#include <QTimer>
 #include <QJsonValue>
+#include <QTimer>
 
 StationUpload::StationUpload(UploadController *uploader, int firstWaitMs, int waitLimitMs,
                              QObject *parent)
@@ -50,7 +50,7 @@ void StationUpload::start(const QString &user, const std::optional<QString> &pas
 
 QJsonObject StationUpload::status() const
 {
-    const QString state = m_uploader->loggedIn()   ? QStringLiteral("logged in")
+    const QString state = m_uploader->loggedIn()    ? QStringLiteral("logged in")
                           : m_uploader->loggingIn() ? QStringLiteral("logging in")
                           : m_retry.isWaiting()     ? QStringLiteral("waiting")
                           : m_credentialsRefused    ? QStringLiteral("invalid credentials")

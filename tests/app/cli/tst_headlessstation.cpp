@@ -33,16 +33,15 @@ public:
     int opens() const { return m_replay.record().opens; }
 
 private:
-    SdrReplayBackend m_replay{
-        [this](unsigned char *bytes, qint64 maxBytes) -> qint64 {
-            if (!plugged)
-                return 0;
-            std::memset(bytes, 127, static_cast<size_t>(maxBytes));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            return maxBytes;
-        },
-        QStringList{QStringLiteral("Generic RTL2832U OEM")}, SdrReplayBackend::AtEnd::Fail,
-        QDateTime()};
+    SdrReplayBackend m_replay{[this](unsigned char *bytes, qint64 maxBytes) -> qint64 {
+                                  if (!plugged)
+                                      return 0;
+                                  std::memset(bytes, 127, static_cast<size_t>(maxBytes));
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                  return maxBytes;
+                              },
+                              QStringList{QStringLiteral("Generic RTL2832U OEM")},
+                              SdrReplayBackend::AtEnd::Fail, QDateTime()};
 };
 
 QString sourceState(const HeadlessStation &station)
@@ -88,12 +87,8 @@ private slots:
         // Tried again while it is away: still missing, and the status says when it is tried next.
         QTRY_COMPARE_WITH_TIMEOUT(sourceError(station),
                                   QStringLiteral("no RTL-SDR dongle is attached"), 30000);
-        QVERIFY(!station.status()
-                     .value("source")
-                     .toObject()
-                     .value("retry_at")
-                     .toString()
-                     .isEmpty());
+        QVERIFY(
+            !station.status().value("source").toObject().value("retry_at").toString().isEmpty());
 
         dongle->plugged = true;
         QTRY_COMPARE_WITH_TIMEOUT(sourceState(station), QStringLiteral("running"), 30000);

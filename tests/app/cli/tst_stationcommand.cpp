@@ -73,12 +73,12 @@ QStringList passSettings(const QStringList &stationLines = {}, const QStringList
 {
     return QStringList{QStringLiteral("[Station]"), QStringLiteral("source=none")} + stationLines +
            QStringList{QStringLiteral("[Misc]"),
-            QStringLiteral("satelliteIndex=0"),
-            QStringLiteral("[Tracking]"),
-            QStringLiteral("satelliteId=28057"),
-            QStringLiteral("catalogueUrl=https://127.0.0.1:9/active.txt"),
-            QStringLiteral("[SDR]"),
-            QStringLiteral("DF=%1").arg(signalOffsetHz)} +
+                       QStringLiteral("satelliteIndex=0"),
+                       QStringLiteral("[Tracking]"),
+                       QStringLiteral("satelliteId=28057"),
+                       QStringLiteral("catalogueUrl=https://127.0.0.1:9/active.txt"),
+                       QStringLiteral("[SDR]"),
+                       QStringLiteral("DF=%1").arg(signalOffsetHz)} +
            sdrLines;
 }
 
@@ -185,17 +185,17 @@ private slots:
         QTest::newRow("missing") << QByteArray() << "no such settings file";
         QTest::newRow("unknown source")
             << QByteArray("[Station]\nsource=floppy\n") << "Station/source is not usable";
-        QTest::newRow("latitude")
-            << QByteArray("[Tracking]\nstationLat=north\n") << "Tracking/stationLat is \"north\"";
+        QTest::newRow("latitude") << QByteArray("[Tracking]\nstationLat=north\n")
+                                  << "Tracking/stationLat is \"north\"";
         QTest::newRow("satellite")
             << QByteArray("[Misc]\nsatelliteIndex=7\n") << "Misc/satelliteIndex is 7";
-        QTest::newRow("switch")
-            << QByteArray("[Station]\ncontrolRadio=maybe\n") << "Station/controlRadio is \"maybe\"";
+        QTest::newRow("switch") << QByteArray("[Station]\ncontrolRadio=maybe\n")
+                                << "Station/controlRadio is \"maybe\"";
         QTest::newRow("radio without port")
             << QByteArray("[Station]\ncontrolRadio=true\n[Radio]\nCOMPort=\n")
             << "Radio/COMPort names no port";
-        QTest::newRow("receiver")
-            << QByteArray("[Receiver]\ndecision=hard\n") << "Receiver/decision is \"hard\"";
+        QTest::newRow("receiver") << QByteArray("[Receiver]\ndecision=hard\n")
+                                  << "Receiver/decision is \"hard\"";
         QTest::newRow("catalogue over http")
             << QByteArray("[Tracking]\ncatalogueUrl=http://example.org/a.txt\n")
             << "Tracking/catalogueUrl is \"http://example.org/a.txt\", not an https:// address";
@@ -209,9 +209,9 @@ private slots:
         const QString settings = dir.filePath(QStringLiteral("station.ini"));
         if (!contents.isEmpty())
             QVERIFY(writeFile(settings, contents));
-        const CliRun run = runCli("station", {"--settings", settings, "--workdir",
-                                              dir.filePath(QStringLiteral("work")), "--seconds",
-                                              "30"});
+        const CliRun run =
+            runCli("station", {"--settings", settings, "--workdir",
+                               dir.filePath(QStringLiteral("work")), "--seconds", "30"});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.startsWith("tarngnd-cli station: " + settings + ": " + message),
                  qPrintable(run.err));
@@ -262,10 +262,10 @@ private slots:
         QVERIFY(readQueueFiles(folder.work + "/pending_uploads").lines.isEmpty());
 
         // The frequencies tracking gives over the recording's time, a second apart.
-        const CliRun track = runCli(
-            "track", {"--tle", folder.work + "/tle/manual.txt", "--norad", "28057", "--start",
-                      QString::fromLatin1(passStart), "--count", "20", "--base",
-                      QString::number(tarn1BaseHz)});
+        const CliRun track =
+            runCli("track", {"--tle", folder.work + "/tle/manual.txt", "--norad", "28057",
+                             "--start", QString::fromLatin1(passStart), "--count", "20", "--base",
+                             QString::number(tarn1BaseHz)});
         QCOMPARE(track.exitCode, 0);
         double lowest = 1e12;
         double highest = 0;
@@ -322,9 +322,9 @@ private slots:
         station.start({"--settings", folder.settings, "--workdir", folder.work, "--replay",
                        folder.recording, "--status-file", folder.status});
         const QString packetHex = QString::fromLatin1(pass.packet.toHex().toUpper());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (station.run.out += station.process.readAllStandardOutput()).contains(packetHex.toLatin1()),
-            60000);
+        QTRY_VERIFY_WITH_TIMEOUT((station.run.out += station.process.readAllStandardOutput())
+                                     .contains(packetHex.toLatin1()),
+                                 60000);
         QVERIFY(station.process.state() == QProcess::Running);
         ::kill(static_cast<pid_t>(station.process.processId()), SIGTERM);
         const CliRun &run = station.wait(60000);
@@ -338,8 +338,8 @@ private slots:
             QDir(folder.work + "/recordings").entryList({QStringLiteral("*.sigmf-meta")});
         QCOMPARE(metas.size(), 1);
         const CliRun replay =
-            runCli("demod", {folder.work + "/recordings/" + metas.first(), "--satellite", "tarn1", "--df",
-                             QString::number(signalOffsetHz), "--workdir",
+            runCli("demod", {folder.work + "/recordings/" + metas.first(), "--satellite", "tarn1",
+                             "--df", QString::number(signalOffsetHz), "--workdir",
                              folder.dir.filePath(QStringLiteral("replay"))});
         QVERIFY2(replay.exitCode == 0, qPrintable(replay.err));
         QVERIFY2(replay.out.contains(packetHex.toLatin1()), qPrintable(replay.err));
@@ -368,9 +368,11 @@ private slots:
                        "--status-file", statusPath, "--seconds", "120"});
         const auto statusSatellite = [&statusPath] {
             QFile file(statusPath);
-            return file.open(QIODevice::ReadOnly)
-                       ? QJsonDocument::fromJson(file.readAll()).object().value("satellite").toString()
-                       : QString();
+            return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll())
+                                                        .object()
+                                                        .value("satellite")
+                                                        .toString()
+                                                  : QString();
         };
         QTRY_COMPARE_WITH_TIMEOUT(statusSatellite(), QStringLiteral("TARN-1"), 60000);
 
