@@ -114,8 +114,8 @@ QString parseOptions(const QStringList &arguments, StationOptions &options)
     return {};
 }
 
-// The password of the upload: the file's first line, else TARNGND_PASSWORD; none without either
-// (the packets are queued). False, with a message, when the file cannot be read.
+// The password of the upload: the file's first line, else TARNGND_PASSWORD; none without either,
+// or when it is empty (the packets are queued). False, with a message, when the file cannot be read.
 bool stationPassword(const QString &passwordFile, std::optional<QString> *password)
 {
     password->reset();
@@ -127,7 +127,9 @@ bool stationPassword(const QString &passwordFile, std::optional<QString> *passwo
         QTextStream(stderr) << "tarngnd-cli station: " << error << '\n';
         return false;
     }
-    *password = text;
+    // An empty password is no password (the service hands over an empty one when none is set).
+    if (!text.isEmpty())
+        *password = text;
     return true;
 }
 
