@@ -5,6 +5,10 @@ add_library(tarn_compile_flags INTERFACE)
 target_compile_options(tarn_compile_flags INTERFACE
   -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
   -Woverloaded-virtual -Wformat=2)
+# Qt's QSKIP(message) leaves its variadic part empty, which clang's -Wpedantic reports.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(tarn_compile_flags INTERFACE -Wno-gnu-zero-variadic-macro-arguments)
+endif()
 target_compile_definitions(tarn_compile_flags INTERFACE
   QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_STRICT_ITERATORS QT_DEPRECATED_WARNINGS)
 

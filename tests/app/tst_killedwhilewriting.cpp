@@ -23,9 +23,6 @@ constexpr int fragmentCount = 4000; // about 1.8 MB of text a write: long enough
 constexpr int fragmentBytes = 224;
 
 // The fragments of generation g: every fragment of even generations, every other of odd ones.
-// The file-table entry the fragments belong to.
-const PartialFile::Entry fileEntry{QByteArray("FILE"), fragmentCount, 20, 0, 1614834367};
-
 PartialFile::Fragments fragmentsOf(int generation)
 {
     PartialFile::Fragments fragments(fragmentCount);
@@ -34,6 +31,16 @@ PartialFile::Fragments fragmentsOf(int generation)
             fragments[size_t(i)] = QByteArray(fragmentBytes, char('a' + generation % 2));
     }
     return fragments;
+}
+
+// The file entry the partial download belongs to.
+PartialFile::Entry downloadEntry()
+{
+    PartialFile::Entry entry;
+    entry.name = QByteArrayLiteral("FILE");
+    entry.fragmentCount = fragmentCount;
+    entry.size = fragmentCount * fragmentBytes;
+    return entry;
 }
 
 void setHolder(SettingsHolder &holder, int generation)
@@ -60,7 +67,7 @@ int writeForever(const QString &kind, const QString &folder)
     };
     if (kind == QLatin1String("partial")) {
         for (int generation = 0;; ++generation) {
-            PartialFile::write(QStringLiteral("FILE.partial"), fileEntry, fragmentsOf(generation));
+            PartialFile::write(QStringLiteral("FILE.partial"), downloadEntry(), fragmentsOf(generation));
             tell();
         }
     }
@@ -125,16 +132,16 @@ private slots:
             QVERIFY(killWriter(QStringLiteral("partial"), folder.path(), delay));
             const QString path = folder.filePath(QStringLiteral("FILE.partial"));
             PartialFile::Fragments read(fragmentCount);
-            PartialFile::fillMissing(path, fileEntry, read);
+            PartialFile::fillMissing(path, downloadEntry(), read);
             QVERIFY2(read == fragmentsOf(0) || read == fragmentsOf(1),
                      qPrintable(QStringLiteral("after %1 ms").arg(delay)));
             // The next pass fills its missing fragments from the file and writes it again.
             PartialFile::Fragments next(fragmentCount);
             next[1] = QByteArray("new");
-            PartialFile::fillMissing(path, fileEntry, next);
+            PartialFile::fillMissing(path, downloadEntry(), next);
             QCOMPARE(next[0], read[0]);
             QCOMPARE(next[1], QByteArray("new"));
-            QVERIFY(PartialFile::write(path, fileEntry, next));
+            QVERIFY(PartialFile::write(path, downloadEntry(), next));
         }
     }
 

@@ -1,7 +1,7 @@
 // Fuzz entry for the ".partial" file of an interrupted download as a later pass finds it: the
 // first byte sets the download's fragment count (1 to 256) and which fragments this pass has
 // already received; the rest is the file. Received fragments are never overwritten, the count
-// never changes, and what is written reads back the same.
+// never changes, and what is written reads back the same for the same file entry.
 
 #include "fuzzinput.h"
 #include "partialfile.h"
@@ -17,8 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (receivedEvery != 0 && i % receivedEvery == 0)
             fragments[size_t(i)] = QByteArray::number(i) + QByteArray("\n\0\xff", 3);
     }
-    const PartialFile::Entry entry{QByteArray("FILE"), static_cast<uint16_t>(count), 20, 0, 0};
     const PartialFile::Fragments received = fragments;
+    PartialFile::Entry entry;
+    entry.name = QByteArrayLiteral("FILE");
+    entry.fragmentCount = static_cast<uint16_t>(count);
     const QString path = fuzzPath(QStringLiteral("FILE.partial"));
     if (!fuzzWriteFile(path, input.rest()))
         fuzzPropertyBroken("cannot write the scratch file");

@@ -17,8 +17,6 @@ namespace {
 
 using Rig = RadioRig<FT817Radio, Ft817Simulator>;
 
-constexpr double baseHz = 437345000;
-
 void tick(Radio &radio, double elevation, double downlinkHz)
 {
     radio.trackingDataSlot(120, elevation, downlinkHz, 0, 0, QString(), QString());

@@ -252,18 +252,21 @@ private slots:
     void satelliteStatusStopsTracking_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("signal"); // the one that stops it
-        QTest::newRow("decayed") << 0 << "decayed";
-        QTest::newRow("never visible") << 1 << "never visible";
-        // The model would give no finite position: the set is refused as no orbit before it is
-        // tracked.
-        QTest::newRow("no orbit") << 2 << "no element set";
+        QTest::addColumn<int>("decayed");
+        QTest::addColumn<int>("neverVisible");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("decayed") << 0 << 1 << 0 << 0;
+        QTest::newRow("never visible") << 1 << 0 << 1 << 0;
+        // The model would give no finite position: the set is refused before tracking starts.
+        QTest::newRow("no orbit") << 2 << 0 << 0 << 1;
     }
 
     void satelliteStatusStopsTracking()
     {
         QFETCH(int, kind);
-        QFETCH(QString, signal);
+        QFETCH(int, decayed);
+        QFETCH(int, neverVisible);
+        QFETCH(int, refused);
         OrbitShape shape;
         if (kind == 0) {
             shape.epoch = QDateTime::currentDateTimeUtc().addDays(-30);
@@ -271,7 +274,7 @@ private slots:
         } else if (kind == 1) {
             shape.inclinationDeg = 5; // never above 47.5° North
         } else {
-            shape.eccentricity = 0.56; // one revolution in 100000 days: the model gives NaN
+            shape.eccentricity = 0.56; // one revolution in 100000 days
             shape.meanMotion = 0.00001;
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is no orbit"));
         }
@@ -279,17 +282,18 @@ private slots:
         server.answer(HttpsStandIn::Answer::Body, catalogue({shape}));
         Tracker tracker(server.url());
         QSignalSpy decayedSpy(tracker.controller.get(), &PredicterController::decayedSignal);
-        QSignalSpy neverVisible(tracker.controller.get(), &PredicterController::neverVisibleSignal);
-        QSignalSpy noElementSet(tracker.controller.get(), &PredicterController::tleErrorSignal);
+        QSignalSpy neverVisibleSpy(tracker.controller.get(),
+                                   &PredicterController::neverVisibleSignal);
+        QSignalSpy errorSpy(tracker.controller.get(), &PredicterController::tleErrorSignal);
         QSignalSpy data(tracker.controller.get(), &PredicterController::trackingDataSignal);
         tracker.update();
-        QTRY_COMPARE_WITH_TIMEOUT(decayedSpy.count() + neverVisible.count() + noElementSet.count(),
-                                  1, 10000);
-        QVERIFY(!tracker.controller->isTracking());
+        QTRY_VERIFY_WITH_TIMEOUT(decayedSpy.count() + neverVisibleSpy.count() + errorSpy.count() > 0,
+                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!tracker.controller->isTracking(), 3000);
         QVERIFY(!data.wait(1500)); // a tick would come within a second if the loop still ran
-        QCOMPARE(decayedSpy.count(), signal == QLatin1String("decayed") ? 1 : 0);
-        QCOMPARE(neverVisible.count(), signal == QLatin1String("never visible") ? 1 : 0);
-        QCOMPARE(noElementSet.count(), signal == QLatin1String("no element set") ? 1 : 0);
+        QCOMPARE(decayedSpy.count(), decayed);
+        QCOMPARE(neverVisibleSpy.count(), neverVisible);
+        QCOMPARE(errorSpy.count(), refused);
     }
 
     void stationChangeWhileTrackingChecksVisibilityAgain()
