@@ -153,9 +153,7 @@ void HeadlessStation::shutdown()
     m_tracking->stop();
     // The decoder finishes what it was handed; its rows and upload entries are delivered here,
     // and the upload client writes every packet to its queue before its thread ends.
-    QMetaObject::invokeMethod(
-        m_graph.decoder(), [] {}, Qt::BlockingQueuedConnection);
-    QCoreApplication::sendPostedEvents();
+    drainDecoder();
     std::fflush(stdout);
     if (m_statusFile)
         m_statusFile->write();
@@ -164,7 +162,18 @@ void HeadlessStation::shutdown()
 
 void HeadlessStation::uploadRemaining(int limitMs, const std::function<void()> &done)
 {
-    m_upload->uploadRemaining(limitMs, done);
+    // The packets the decoder still holds reach the upload client first, and the count of those
+    // waiting is the worker's own.
+    drainDecoder();
+    m_graph.uploader()->afterWorkerCaughtUp(
+        [this, limitMs, done] { m_upload->uploadRemaining(limitMs, done); });
+}
+
+void HeadlessStation::drainDecoder()
+{
+    QMetaObject::invokeMethod(
+        m_graph.decoder(), [] {}, Qt::BlockingQueuedConnection);
+    QCoreApplication::sendPostedEvents();
 }
 
 QJsonObject HeadlessStation::status() const

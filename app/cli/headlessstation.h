@@ -84,6 +84,8 @@ signals:
 
 private:
     void startReceiver();
+    // Returns once the decoder has handled what it was handed, its signals delivered here.
+    void drainDecoder();
     void applySatellite();
     std::unique_ptr<StationPart> makeReceiver();
     std::unique_ptr<StationDeviceControl> makeRadio() const;

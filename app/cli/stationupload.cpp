@@ -69,7 +69,8 @@ QJsonObject StationUpload::status() const
 
 void StationUpload::uploadRemaining(int limitMs, const std::function<void()> &done)
 {
-    if (!m_uploader->loggedIn() || m_uploader->remainingPackets() == 0)
+    const bool loginUnderWay = m_uploader->loggingIn();
+    if ((!m_uploader->loggedIn() && !loginUnderWay) || m_uploader->remainingPackets() == 0)
         return done();
     auto *context = new QObject(this);
     const auto end = [context, done] {
@@ -81,6 +82,15 @@ void StationUpload::uploadRemaining(int limitMs, const std::function<void()> &do
     };
     connect(m_uploader, &UploadController::remainingChanged, context, [this, end] {
         if (m_uploader->remainingPackets() == 0)
+            end();
+    });
+    // A login still under way is waited for; one that fails ends the wait.
+    connect(m_uploader, &UploadController::isLoggedInChanged, context, [this] {
+        if (m_uploader->loggedIn())
+            m_uploader->upload();
+    });
+    connect(m_uploader, &UploadController::isCurrentlyLoggingInChanged, context, [this, end] {
+        if (!m_uploader->loggingIn() && !m_uploader->loggedIn())
             end();
     });
     for (auto failure : {&UploadController::serverDown, &UploadController::timedOut,

@@ -29,8 +29,9 @@ public:
     // packets; password none: only queues.
     void start(const QString &user, const std::optional<QString> &password, int automaticPackets);
 
-    // Hands the packets still queued to the server when logged in, then calls done: once the
-    // queue is empty, an upload failed or limitMs have passed; at once when not logged in.
+    // Hands the packets still queued to the server when logged in (or once a login under way has
+    // succeeded), then calls done: once the queue is empty, the login or an upload failed or
+    // limitMs have passed; at once when neither logged in nor logging in.
     void uploadRemaining(int limitMs, const std::function<void()> &done);
 
     // "state" (logged in, logging in, waiting, invalid credentials, no password, logged out),
