@@ -5,6 +5,7 @@
 #include "clirun.h"
 #include "devicesimulator.h"
 #include "iqpassrecording.h"
+#include "pulseaudioserver.h"
 #include "queuefiles.h"
 #include "simulatorports.h"
 #include "standinserver.h"
@@ -391,6 +392,64 @@ private slots:
         ::kill(static_cast<pid_t>(station.process.processId()), SIGTERM);
         QCOMPARE(station.wait(60000).exitCode, 0);
         QCOMPARE(statusSatellite(), QStringLiteral("HUX-1"));
+    }
+
+    // A sound card by name as the source, live: a beacon played into a private sound server's
+    // sink reaches the station through the sink's monitor.
+    void soundCardByNameReceivesLive()
+    {
+        PulseAudioServer server;
+        if (!server.problem().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no sound server: ") + server.problem()));
+        server.keepSinkAwake();
+        const QByteArray beacon = DownlinkFrames::packet(4, 128, 31);
+        TxSettings settings;
+        settings.output = TxOutput::Audio;
+        settings.ebN0Db = 12;
+        settings.leadSeconds = 0.5;
+        settings.syncGapSeconds = 1.1; // past the next one-second block, wherever that falls
+        settings.trailSeconds = 0.5;
+        std::string error;
+        const TxPlan plan =
+            txPlan({{txModeByName("ao40short"), 1250, DownlinkFrames::toVector(beacon)}}, settings,
+                   &error);
+        QTemporaryDir dir;
+        const QString wavPath = dir.filePath(QStringLiteral("pass.wav"));
+        QVERIFY(
+            txWriteWav(wavPath.toStdString(), txAudioSamples(txRender(plan, settings)), &error));
+        const QString settingsPath = dir.filePath(QStringLiteral("station.ini"));
+        const QString statusPath = dir.filePath(QStringLiteral("status.json"));
+        QVERIFY(writeFile(settingsPath, "[Tracking]\ncatalogueUrl=https://127.0.0.1:9/a.txt\n"));
+
+        StationProcess station;
+        station.start({"--settings", settingsPath, "--source", "soundcard:vsink.monitor",
+                       "--satellite", "tarn1", "--workdir", dir.filePath(QStringLiteral("work")),
+                       "--status-file", statusPath, "--seconds", "120"});
+        const auto sourceState = [&statusPath] {
+            QFile file(statusPath);
+            return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll())
+                                                        .object()
+                                                        .value("source")
+                                                        .toObject()
+                                                        .value("state")
+                                                        .toString()
+                                                  : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(sourceState(), QStringLiteral("running"), 60000);
+        QProcess &player = server.play(wavPath);
+        const QByteArray beaconHex = beacon.toHex().toUpper();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (station.run.out += station.process.readAllStandardOutput()).contains(beaconHex),
+            60000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.state(), QProcess::NotRunning, 30000);
+        ::kill(static_cast<pid_t>(station.process.processId()), SIGTERM);
+        const CliRun &run = station.wait(60000);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        bool fromTheSoundCard = false;
+        for (const QJsonObject &row : jsonRows(run.out))
+            fromTheSoundCard |= row.value("decoded").toString().toLatin1() == beaconHex &&
+                                row.value("source").toString() == QLatin1String("Audio 1250 BPS");
+        QVERIFY2(fromTheSoundCard, run.out.constData());
     }
 };
 
