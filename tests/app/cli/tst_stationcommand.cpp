@@ -95,6 +95,14 @@ struct StationProcess : CliProcess
     }
 };
 
+// The status file as it stands; empty when it cannot be read.
+QJsonObject statusFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                          : QJsonObject();
+}
+
 // Reads the status file whenever it may have changed: every reading must be one whole JSON
 // object.
 struct StatusReader
@@ -345,9 +353,7 @@ private slots:
         QVERIFY2(replay.exitCode == 0, qPrintable(replay.err));
         QVERIFY2(replay.out.contains(packetHex.toLatin1()), qPrintable(replay.err));
 
-        QFile statusFile(folder.status);
-        QVERIFY(statusFile.open(QIODevice::ReadOnly));
-        const QJsonObject status = QJsonDocument::fromJson(statusFile.readAll()).object();
+        const QJsonObject status = statusFile(folder.status);
         QCOMPARE(status.value("state").toString(), QStringLiteral("stopped"));
         QCOMPARE(status.value("upload").toObject().value("state").toString(),
                  QStringLiteral("no password"));
@@ -368,12 +374,7 @@ private slots:
         station.start({"--settings", settings, "--workdir", dir.filePath(QStringLiteral("work")),
                        "--status-file", statusPath, "--seconds", "120"});
         const auto statusSatellite = [&statusPath] {
-            QFile file(statusPath);
-            return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll())
-                                                        .object()
-                                                        .value("satellite")
-                                                        .toString()
-                                                  : QString();
+            return statusFile(statusPath).value("satellite").toString();
         };
         QTRY_COMPARE_WITH_TIMEOUT(statusSatellite(), QStringLiteral("TARN-1"), 60000);
 
@@ -426,14 +427,7 @@ private slots:
                        "--satellite", "tarn1", "--workdir", dir.filePath(QStringLiteral("work")),
                        "--status-file", statusPath, "--seconds", "120"});
         const auto sourceState = [&statusPath] {
-            QFile file(statusPath);
-            return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll())
-                                                        .object()
-                                                        .value("source")
-                                                        .toObject()
-                                                        .value("state")
-                                                        .toString()
-                                                  : QString();
+            return statusFile(statusPath).value("source").toObject().value("state").toString();
         };
         QTRY_COMPARE_WITH_TIMEOUT(sourceState(), QStringLiteral("running"), 60000);
         QProcess &player = server.play(wavPath);
