@@ -12,9 +12,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// GCC says it builds with the address sanitizer by a macro, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define TARN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(TARN_ADDRESS_SANITIZER)
 struct ChildResult
 {
     int exitStatus;
@@ -54,7 +63,7 @@ ChildResult createWithoutMemory(FskDemod *(*create)())
 
 TEST(Allocation, aMissingTablePrintsTheFixedTextAndExitsWithStatus1)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TARN_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer's allocator cannot run under an address-space limit";
 #else
     const ChildResult sdrResult = createWithoutMemory([] { return fskDemodNewSdr(0, 1250); });
