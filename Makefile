@@ -7,20 +7,30 @@ RUN_DIR ?= station
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: run test check check-sanitize build build-sanitize deps clean
+.PHONY: run test check check-sanitize check-package package build build-sanitize deps clean
 
 run: build
 	mkdir -p $(RUN_DIR)
 	cd $(RUN_DIR) && $(abspath $(BUILD_DIR))/app/tarngnd $(ARGS)
 
-# Every test, in a normal build and then under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: check check-sanitize
+# Every test, in a normal build and then under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the Debian package installed, tried and removed again.
+test: check check-sanitize check-package
 
 check: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
 
 check-sanitize: build-sanitize
 	cd $(SANITIZE_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
+
+# The Debian package, in $(BUILD_DIR).
+package: build
+	cmake --build $(BUILD_DIR) --target package
+
+# Installs the package with apt-get (as root, or through sudo), runs the installed tool's help and a
+# short unattended replay, and removes the package again.
+check-package: package
+	bash scripts/check-package.sh $(BUILD_DIR)
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commandline.h"
+#include "stationgraph.h"
 #include "workfolders.h"
 
 #include <QPointer>
@@ -8,34 +9,23 @@
 
 #include <memory>
 
-class AudioInDemodulatorThread;
-class CommandTracker;
-class DecoderChain;
-class DeviceDiscovery;
-class EventFilter;
-class GNDConnection;
 class HistoryCharts;
 class PacketTableModel;
-class PredicterController;
 class QQmlApplicationEngine;
-class SatelliteChanger;
-class SDRThread;
 class SdrBackend;
-class SettingsHolder;
-class SettingsProxy;
-class StationDevices;
-class UploadController;
 class WaterfallItem;
 namespace t1obc {
 class PacketHelper;
 }
 
-// The program's long-lived objects, the connections that join them and their publication to the
-// QML engine. The members are declared in creation order, so that they are destroyed in reverse,
-// except the QML engine with the user interface, which is destroyed first.
+// The program's long-lived objects: the station's (StationGraph), then the user interface's
+// own, and their publication to the QML engine. The members are declared in creation order, so
+// that they are destroyed in reverse, except the QML engine with the user interface, which is
+// destroyed first.
 //
-// To add an object: declare its member at its place in the order, create and connect it in the
-// constructor at the same place, and publish it there under its context-property name.
+// To add an object: an object without a user interface goes into StationGraph, so that the
+// unattended station has it too; publish it in publishObjects() under its context-property
+// name. An object of the user interface alone is declared, created and connected here.
 class ObjectGraph
 {
 public:
@@ -61,24 +51,11 @@ private:
     void feedSoundCardDemodulator();
     void listAudioInputsOnceShown();
 
-    WorkFolders m_folders;
-    std::unique_ptr<DeviceDiscovery> m_deviceDiscovery;
-    std::unique_ptr<EventFilter> m_eventFilter;
     GroundStationAddress m_groundStation;
-    std::unique_ptr<SettingsHolder> m_settingsHolder;
-    std::unique_ptr<SettingsProxy> m_settingsProxy;
-    std::unique_ptr<SatelliteChanger> m_satelliteChanger;
+    StationGraph m_station;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     t1obc::PacketHelper *m_packetHelper = nullptr;  // owned by the application object
     PacketTableModel *m_packetTableModel = nullptr; // owned by the application object
-    std::unique_ptr<DecoderChain> m_decoderChain;
     std::unique_ptr<HistoryCharts> m_historyCharts; // the telemetry history's chart windows
-    std::unique_ptr<PredicterController> m_predicterController; // stops its thread likewise
-    std::unique_ptr<SDRThread> m_sdrThread; // stops its thread as it is destroyed
-    std::unique_ptr<GNDConnection> m_gndConnection;
-    std::unique_ptr<CommandTracker> m_commandTracker;
-    std::unique_ptr<UploadController> m_uploader;
-    std::unique_ptr<StationDevices> m_stationDevices;
-    std::unique_ptr<AudioInDemodulatorThread> m_audioDemodulatorThread; // likewise
     QPointer<WaterfallItem> m_waterfall; // in the user interface; its sampler feeds the thread
 };

@@ -8,8 +8,6 @@
 #include "tarnradio.h"
 #include "ts2000radio.h"
 
-#include <QQmlContext>
-
 StationDevices::StationDevices(PredicterController *predicterController, PacketDecoder *decoder,
                                SatelliteChanger &satelliteChanger)
     : m_ts2000(std::make_unique<TS2000Radio>(predicterController)),
@@ -29,12 +27,28 @@ StationDevices::StationDevices(PredicterController *predicterController, PacketD
 
 StationDevices::~StationDevices() = default;
 
-void StationDevices::publish(QQmlContext *context) const
+QStringList StationDevices::radioModels()
 {
-    context->setContextProperty(QStringLiteral("ts2000"), m_ts2000.get());
-    context->setContextProperty(QStringLiteral("ft817"), m_ft817.get());
-    context->setContextProperty(QStringLiteral("tarnradio"), m_tarnRadio.get());
-    context->setContextProperty(QStringLiteral("g5500"), m_g5500.get());
-    context->setContextProperty(QStringLiteral("hamlibRadio"), m_hamlibRadio.get());
-    context->setContextProperty(QStringLiteral("hamlibRotator"), m_hamlibRotator.get());
+    return {QStringLiteral("FT-817"), QStringLiteral("TS-2000"), QStringLiteral("TARN"),
+            QStringLiteral("Hamlib")};
+}
+
+QStringList StationDevices::rotatorModels()
+{
+    return {QStringLiteral("G5500"), QStringLiteral("Hamlib")};
+}
+
+Radio *StationDevices::radio(const QString &model) const
+{
+    Radio *const radios[] = {m_ft817.get(), m_ts2000.get(), m_tarnRadio.get(),
+                             m_hamlibRadio.get()};
+    const int index = radioModels().indexOf(model);
+    return index < 0 ? nullptr : radios[index];
+}
+
+Rotator *StationDevices::rotator(const QString &model) const
+{
+    Rotator *const rotators[] = {m_g5500.get(), m_hamlibRotator.get()};
+    const int index = rotatorModels().indexOf(model);
+    return index < 0 ? nullptr : rotators[index];
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include <memory>
 
 class FT817Radio;
@@ -8,7 +11,8 @@ class HamlibRadio;
 class HamlibRotator;
 class PacketDecoder;
 class PredicterController;
-class QQmlContext;
+class Radio;
+class Rotator;
 class SatelliteChanger;
 class TARNRadio;
 class TS2000Radio;
@@ -18,7 +22,7 @@ class TS2000Radio;
 // TARNRADIO receiver delivers its packets to the decoder and takes the decoder's data rates and
 // packet lengths, and the FT-817, the TARNRADIO receiver and the Hamlib radio tune to the base
 // frequency of the satellite chosen. Only one radio and one rotator are started at a time, by the
-// user interface.
+// user interface or the unattended station.
 class StationDevices
 {
 public:
@@ -30,10 +34,20 @@ public:
     StationDevices(const StationDevices &) = delete;
     StationDevices &operator=(const StationDevices &) = delete;
 
-    // As "ts2000", "ft817", "tarnradio", "g5500", "hamlibRadio" and "hamlibRotator".
-    void publish(QQmlContext *context) const;
-
+    TS2000Radio *ts2000() const { return m_ts2000.get(); }
+    FT817Radio *ft817() const { return m_ft817.get(); }
     TARNRadio *tarnRadio() const { return m_tarnRadio.get(); }
+    G5500Rotator *g5500() const { return m_g5500.get(); }
+    HamlibRadio *hamlibRadio() const { return m_hamlibRadio.get(); }
+    HamlibRotator *hamlibRotator() const { return m_hamlibRotator.get(); }
+
+    // The models as the settings name them ("Radio/model", "Rotator/model"): "FT-817",
+    // "TS-2000", "TARN", "Hamlib"; "G5500", "Hamlib".
+    static QStringList radioModels();
+    static QStringList rotatorModels();
+    // The controller of a model named so; null for another name.
+    Radio *radio(const QString &model) const;
+    Rotator *rotator(const QString &model) const;
 
 private:
     std::unique_ptr<TS2000Radio> m_ts2000;

@@ -75,6 +75,7 @@ void DeviceController::closeAfterStop()
 {
     emit closePortSignal();
     running = false;
+    emit portClosed();
 }
 
 void DeviceController::sendCustomCommand(QByteArray command)
@@ -86,6 +87,7 @@ void DeviceController::serialPortError(QSerialPort::SerialPortError error)
 {
     qWarning("SerialPortError %s on the %s's port %s", serialPortErrorName(error), m_deviceName,
              qUtf8Printable(portName));
+    m_lastError = QStringLiteral("%1 on %2").arg(QLatin1String(serialPortErrorName(error)), portName);
     if (m_failed)
         return;
     m_failed = true;

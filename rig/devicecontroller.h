@@ -28,6 +28,8 @@ public:
     Q_INVOKABLE void sendCustomCommand(QByteArray command);
 
     bool isRunning() const { return running; }
+    // The last port error in words ("ResourceError on /dev/ttyUSB0"); empty before the first.
+    QString lastError() const { return m_lastError; }
 
     // How long a stop leaves the handler to write what is queued before the port is closed.
     static constexpr int closeDelayMs = 1000;
@@ -41,6 +43,8 @@ signals:
     void clearCommandList();
     void closePortSignal();
     void serialPortErrorSignal();
+    // The port was closed after a stop (or a check).
+    void portClosed();
 
 protected:
     // deviceName names the device in the log ("radio"); deviceHandler is taken over.
@@ -82,6 +86,7 @@ private:
     QTimer m_closeTimer;
     StationClock m_clock;
     bool m_failed = false;
+    QString m_lastError;
     bool m_closeWhenSent = false;
     bool m_badTrackingReported = false;
 };

@@ -83,8 +83,10 @@ void Radio::trackingDataSlot(double, double elevation, double downlink_freq, dou
             turnOn();
         lastElevation = e;
     }
-    if (e >= nearHorizonDeg)
-        setFrequency(static_cast<int>(std::trunc(hz)));
+    if (e >= nearHorizonDeg) {
+        m_trackedFrequencyHz = static_cast<int>(std::trunc(hz));
+        setFrequency(m_trackedFrequencyHz);
+    }
 }
 
 void Radio::newBaseFrequency(ulong frequencyHz)

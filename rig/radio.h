@@ -29,6 +29,9 @@ public:
     // The elevation, degrees, from which the radio is on and tuned.
     static constexpr int nearHorizonDeg = -5;
 
+    // The frequency last tuned to while following the satellite, Hz; 0 before the first.
+    int trackedFrequencyHz() const { return m_trackedFrequencyHz; }
+
 public slots:
     virtual void setFrequency(int hz) = 0;
     virtual void configurePort(int baudRate) = 0;
@@ -52,4 +55,7 @@ protected:
     bool turnOnOff = true;
     int lastElevation = -181;
     ulong baseFrequencyHz;
+
+private:
+    int m_trackedFrequencyHz = 0;
 };

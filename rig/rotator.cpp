@@ -178,9 +178,8 @@ void Rotator::trackingDataSlot(double azimuth, double elevation, double, double,
         m_risen = true;
     const int a = static_cast<int>(std::trunc(std::clamp(azimuth, 0.0, 360.0)));
     const int el = std::clamp(e, 0, 90);
-    if (flipPass)
-        setPosition((a + 180) % 360, 180 - el);
-    else
-        setPosition(a, el);
+    m_pointedAzimuth = flipPass ? (a + 180) % 360 : a;
+    m_pointedElevation = flipPass ? 180 - el : el;
+    setPosition(m_pointedAzimuth, m_pointedElevation);
     lastElevation = e;
 }

@@ -38,6 +38,9 @@ public:
                               uint parkingElevation);
 
     bool isPassActive() const { return passActive; }
+    // The position last commanded while following the satellite, degrees; -1 before the first.
+    int pointedAzimuth() const { return m_pointedAzimuth; }
+    int pointedElevation() const { return m_pointedElevation; }
     bool isFlipPass() const { return flipPass; }
 
     // A pass whose AOS is at most this far away is followed at once, seconds.
@@ -82,4 +85,6 @@ private:
     void endPass(int elevation);
 
     bool m_risen = false; // the followed pass's satellite has been above the horizon
+    int m_pointedAzimuth = -1;
+    int m_pointedElevation = -1;
 };

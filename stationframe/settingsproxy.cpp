@@ -2,6 +2,7 @@
 
 #include "buildsettings.h"
 #include "settingsholder.h"
+#include "settingsstore.h"
 
 #include <QFileInfo>
 #include <QMetaProperty>
@@ -96,26 +97,29 @@ const QList<SettingsProxy::Group> &SettingsProxy::groups()
     return layout;
 }
 
-SettingsProxy::SettingsProxy(SettingsHolder *holder, QObject *parent)
-    : QObject(parent), m_holder(holder)
+SettingsProxy::SettingsProxy(SettingsHolder *holder, QObject *parent, const QString &storeFile)
+    : QObject(parent), m_holder(holder), m_storeFile(storeFile)
 {
     loadSettings(false);
 }
 
 bool SettingsProxy::loadSettings(bool emits)
 {
-    QSettings store;
+    const std::unique_ptr<QSettings> store = openSettingsStore(m_storeFile);
+    m_unreadableKeys.clear();
     const QMetaObject *meta = m_holder->metaObject();
     for (const Group &group : groups()) {
-        store.beginGroup(group.name);
+        store->beginGroup(group.name);
         for (const Key &key : group.keys) {
             const QMetaProperty property = meta->property(meta->indexOfProperty(key.property));
-            QVariant value = store.value(QLatin1String(key.name), key.defaultValue);
-            if (!value.convert(property.userType()))
+            QVariant value = store->value(QLatin1String(key.name), key.defaultValue);
+            if (!value.convert(property.userType())) {
                 value = QVariant(property.userType(), nullptr); // unreadable: the type's zero
+                m_unreadableKeys << group.name + QLatin1Char('/') + QLatin1String(key.name);
+            }
             property.write(m_holder, value);
         }
-        store.endGroup();
+        store->endGroup();
         if (emits) {
             (this->*group.announce)();
             qInfo("Emitted %s settings", qUtf8Printable(group.name));
@@ -128,18 +132,18 @@ bool SettingsProxy::saveSettings()
 {
     // A store object of its own for each save: a QSettings keeps the first error it met for good,
     // so a store that can be written again would still report the failure of an earlier save.
-    QSettings store;
+    const std::unique_ptr<QSettings> store = openSettingsStore(m_storeFile);
     for (const Group &group : groups()) {
-        store.beginGroup(group.name);
+        store->beginGroup(group.name);
         for (const Key &key : group.keys)
-            store.setValue(QLatin1String(key.name), m_holder->property(key.property));
-        store.endGroup();
+            store->setValue(QLatin1String(key.name), m_holder->property(key.property));
+        store->endGroup();
         qInfo("Successfully saved %s settings", qUtf8Printable(group.name));
     }
-    store.sync();
-    if (store.status() != QSettings::NoError) {
+    store->sync();
+    if (store->status() != QSettings::NoError) {
         setSaveError(QStringLiteral("Could not write the settings to %1: %2")
-                         .arg(store.fileName(), storeProblem(store)));
+                         .arg(store->fileName(), storeProblem(*store)));
         qWarning("%s", qUtf8Printable(m_saveError));
         return false;
     }

@@ -3,12 +3,13 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 class SettingsHolder;
 
-// Moves the settings holder to and from the platform settings store (an INI file per user on
-// Linux), group by group, opening the store for each load and save. A load can announce each group
-// to QML through its own signal.
+// Moves the settings holder to and from the settings store (the user's own, an INI file per user
+// on Linux, or an INI file named by the user), group by group. A load can announce each group to
+// QML through its own signal.
 class SettingsProxy : public QObject
 {
     Q_OBJECT
@@ -17,13 +18,18 @@ class SettingsProxy : public QObject
     Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
 public:
     // Opens the store and loads it into the holder (not owned) without announcing anything.
-    explicit SettingsProxy(SettingsHolder *holder, QObject *parent = nullptr);
+    // storeFile: an INI file to use instead of the user's store (see openSettingsStore).
+    explicit SettingsProxy(SettingsHolder *holder, QObject *parent = nullptr,
+                           const QString &storeFile = QString());
 
     // Writes every value; false (with a warning and saveError) when the store could not be
     // written.
     Q_INVOKABLE bool saveSettings();
     Q_INVOKABLE bool loadSettings(bool emits = true);
     QString saveError() const { return m_saveError; }
+    // The keys ("Group/key") that the last load found in the store with a value it could not
+    // read as the key's type (they took the type's zero).
+    QStringList unreadableKeys() const { return m_unreadableKeys; }
 
 signals:
     void loadSoundcardSettings(bool showWaterfallOnStartup);
@@ -64,5 +70,7 @@ private:
     void setSaveError(const QString &error);
 
     SettingsHolder *m_holder;
+    QString m_storeFile;
+    QStringList m_unreadableKeys;
     QString m_saveError;
 };

@@ -9,9 +9,8 @@ QUrl defaultCatalogueUrl()
     return QUrl(QString::fromUtf8(BuildSettings::tleCatalogueUrl));
 }
 
-QUrl catalogueUrlSetting()
+QUrl catalogueUrlSetting(const QSettings &store)
 {
-    const QSettings store;
     return QUrl(
         store.value(QStringLiteral("Tracking/catalogueUrl"), defaultCatalogueUrl().toString())
             .toString());

@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+class QSettings;
+
 struct CatalogueDownload
 {
     QUrl url;                                   // HTTPS only, certificates always verified
@@ -16,4 +18,4 @@ struct CatalogueDownload
 QUrl defaultCatalogueUrl();
 
 // The settings store's "Tracking/catalogueUrl", or the default when it is absent.
-QUrl catalogueUrlSetting();
+QUrl catalogueUrlSetting(const QSettings &store);

@@ -70,6 +70,14 @@ UploadController::~UploadController()
     uploadThread.wait();
 }
 
+void UploadController::afterWorkerCaughtUp(const std::function<void()> &then)
+{
+    // The worker's reports and this answer come back in the order they were sent.
+    QMetaObject::invokeMethod(
+        worker, [this, then] { QMetaObject::invokeMethod(this, then, Qt::QueuedConnection); },
+        Qt::QueuedConnection);
+}
+
 void UploadController::upload()
 {
     if (isCurrentlyUploading || !isLoggedIn)

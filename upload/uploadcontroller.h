@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <functional>
+
 class UploadWorker;
 
 // The upload client as the user interface sees it (context property "uploader"): it lives in the
@@ -63,6 +65,10 @@ public:
     // Nothing happens for an empty user name.
     Q_INVOKABLE void login(const QString &username, const QString &password);
     Q_INVOKABLE void logout();
+
+    // Calls then in this thread once the worker has handled everything sent to it before, and
+    // this object has taken the state the worker reported meanwhile (remaining, logged in).
+    void afterWorkerCaughtUp(const std::function<void()> &then);
 
 public slots:
     void newPacket(const QString &packetQString, SatelliteChanger::Satellites satellite);

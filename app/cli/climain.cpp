@@ -7,6 +7,7 @@
 #include "historycommand.h"
 #include "passescommand.h"
 #include "receivecommand.h"
+#include "stationcommand.h"
 #include "trackcommand.h"
 #include "uploadcommand.h"
 
@@ -32,7 +33,7 @@ QString usageText()
            QLatin1String(decodeUsageText()) + QLatin1String(demodUsageText()) +
            QLatin1String(trackUsageText()) + QLatin1String(passesUsageText()) +
            QLatin1String(receiveUsageText()) + uploadUsageText() +
-           QLatin1String(historyUsageText());
+           QLatin1String(historyUsageText()) + QLatin1String(stationUsageText());
 }
 
 } // namespace
@@ -70,6 +71,8 @@ int runCommandLineTool(const QStringList &arguments)
         return runUploadCommand(args.mid(1));
     if (command == QLatin1String("history"))
         return runHistoryCommand(args.mid(1));
+    if (command == QLatin1String("station"))
+        return runStationCommand(args.mid(1));
     err << "tarngnd-cli: unknown command or option \"" << command << "\"\n\n" << usageText();
     return exitUsage;
 }

@@ -30,6 +30,17 @@ QString satelliteFromOption(const QString &name, SatelliteSelection *selection)
     return {};
 }
 
+QString uploadApiFromOption(const QString &value, QUrl *apiBase)
+{
+    QUrl url(value, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return QStringLiteral("--api takes an https:// URL, not \"%1\"").arg(value);
+    if (!url.path().endsWith(QLatin1Char('/')))
+        url.setPath(url.path() + QLatin1Char('/'));
+    *apiBase = url;
+    return {};
+}
+
 int runInWorkFolder(const char *command, const QString &dir,
                     const std::function<void(const WorkFolders &)> &work)
 {

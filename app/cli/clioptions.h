@@ -6,6 +6,7 @@
 
 #include <QJsonValue>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -15,6 +16,10 @@ using SatelliteSelection = std::function<void(SatelliteChanger &)>;
 
 // The selection for --satellite NAME (tarn1, tarnp or hux1); an error text for another name.
 QString satelliteFromOption(const QString &name, SatelliteSelection *selection);
+
+// The community server's REST API for --api URL (https only, its path ending in "/"); an error
+// text for another value.
+QString uploadApiFromOption(const QString &value, QUrl *apiBase);
 
 // The receiver for --receiver standard|soft; an error text for another value.
 QString receiverFromOption(const QString &value, ReceiverKind *receiver);

@@ -7,8 +7,7 @@
 #include "demodoptions.h"
 #include "fskdemod.h"
 #include "packetdecoder.h"
-#include "recordingfeed.h"
-#include "recordingopener.h"
+#include "replayrecording.h"
 #include "replaysettling.h"
 #include "satellitechanger.h"
 #include "sdrreplaybackend.h"
@@ -17,8 +16,6 @@
 #include "soundcardwav.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
@@ -43,7 +40,6 @@ struct Replay
     SoundSource soundSource;
     std::function<qint64()> recordingFrames; // played so far, at the recording's own rate
     double recordingRate = 0;
-    qint64 frames = -1; // the whole recording's, -1 when not known
     QDateTime start;
     int df = 0;
     ReceiverKind receiver = ReceiverKind::Standard;
@@ -141,26 +137,6 @@ ReplayCounts play(const WorkFolders &folders, const DemodOptions &options, const
     return counts;
 }
 
-// Tells on standard error what the recording is and where its frequency and time come from.
-void describe(const RecordingInfo &info)
-{
-    QTextStream err(stderr);
-    err << "recording: " << info.layout << ", " << QString::number(info.sampleRate, 'f', 0)
-        << " samples/s, " << (info.complex ? "I/Q" : "sound");
-    const double rate = info.complex ? iqSampleRate : soundSampleRate;
-    if (info.sampleRate != rate)
-        err << ", resampled to " << rate;
-    err << '\n';
-    if (info.centreFrequencyHz)
-        err << "centre frequency: " << QString::number(*info.centreFrequencyHz, 'f', 0)
-            << " Hz, from " << info.frequencySource << '\n';
-    if (info.start.isValid())
-        err << "start: " << info.start.toString(Qt::ISODateWithMs) << ", from " << info.startSource
-            << '\n';
-    for (const QString &warning : info.warnings)
-        err << "warning: " << warning << '\n';
-}
-
 // The frequency correction for a recording: as given, or the satellite's offset from the
 // recording's centre. An error text when it cannot be had.
 QString frequencyCorrection(const DemodOptions &options, const RecordingInfo &info, int *df)
@@ -186,29 +162,24 @@ QString frequencyCorrection(const DemodOptions &options, const RecordingInfo &in
 
 // Opens the recording for streaming. The sound card's own layout (--wav) is checked first and
 // needs no description.
-QString prepareRecording(const DemodOptions &options, std::unique_ptr<RecordingFeed> *feed,
-                         Replay *replay)
+QString prepareRecording(const DemodOptions &options, ReplayRecording *recording, Replay *replay)
 {
     const bool soundCardWav = options.form == DemodOptions::Form::Wav;
     QString error = soundCardWav ? soundCardWavProblem(options.input) : QString();
     if (!error.isEmpty())
         return error;
-    OpenedRecording recording =
-        openRecording(options.input, RecordingHints{options.format, options.rate}, &error);
-    if (!recording.reader)
+    error = openReplayRecording(options.input, RecordingHints{options.format, options.rate},
+                                options.start, recording);
+    if (!error.isEmpty())
         return error;
-    const RecordingInfo info = recording.info;
+    const RecordingInfo &info = recording->info;
     if (!soundCardWav)
-        describe(info);
+        describeReplayRecording(*recording);
     error = frequencyCorrection(options, info, &replay->df);
     if (!error.isEmpty())
         return error;
-    *feed = std::make_unique<RecordingFeed>(std::move(recording),
-                                            info.complex ? iqSampleRate : soundSampleRate);
-    if (!(*feed)->error().isEmpty())
-        return (*feed)->error();
-    RecordingFeed *f = feed->get();
-    replay->iq = info.complex;
+    RecordingFeed *f = recording->feed.get();
+    replay->iq = recording->iq();
     replay->iqSource = [f](unsigned char *bytes, qint64 maxBytes) {
         return f->readDongleBytes(bytes, maxBytes);
     };
@@ -217,8 +188,7 @@ QString prepareRecording(const DemodOptions &options, std::unique_ptr<RecordingF
     };
     replay->recordingFrames = [f] { return f->recordingFrames(); };
     replay->recordingRate = info.sampleRate;
-    replay->frames = info.frames;
-    replay->start = info.start;
+    replay->start = recording->start;
     return {};
 }
 
@@ -264,17 +234,10 @@ int runDemodCommand(const QStringList &arguments)
 
     // The input is named relative to the folder the tool was started in.
     Replay replay;
-    std::unique_ptr<RecordingFeed> feed;
-    const QString error = prepareRecording(options, &feed, &replay);
+    ReplayRecording recording;
+    const QString error = prepareRecording(options, &recording, &replay);
     if (!error.isEmpty())
         return reportUnreadableInput("demod", options.input, error);
-    if (options.start.isValid())
-        replay.start = options.start;
-    if (!replay.start.isValid()) {
-        const double seconds = replay.frames > 0 ? replay.frames / replay.recordingRate : 0;
-        replay.start =
-            QFileInfo(options.input).lastModified().toUTC().addMSecs(-std::llround(seconds * 1000));
-    }
     replay.receiver = options.receiver;
     const Player player = replay.iq ? sdrPlayer(replay, options.input) : soundCardPlayer(replay);
 

@@ -3,12 +3,12 @@
 #include "clidecoder.h"
 #include "clioptions.h"
 #include "groundstationwiring.h"
-#include "serverprotocol.h"
+#include "serveraddress.h"
 
 #include <QTextStream>
 
-GndReceiveSource::GndReceiveSource(const QString &host, quint16 port, PacketDecoder *decoder)
-    : m_host(host), m_port(port)
+GndReceiveSource::GndReceiveSource(const ServerAddress &server, PacketDecoder *decoder)
+    : m_server(server)
 {
     connectGroundStationLink(decoder, &m_link);
     connect(&m_link, &GNDConnection::isConnectedChanged, this, &GndReceiveSource::followState);
@@ -17,7 +17,7 @@ GndReceiveSource::GndReceiveSource(const QString &host, quint16 port, PacketDeco
 void GndReceiveSource::start()
 {
     m_started = true;
-    m_link.connectToServer(m_host, m_port);
+    m_link.connectToServer(m_server.host, m_server.port);
 }
 
 void GndReceiveSource::stop()
@@ -28,7 +28,7 @@ void GndReceiveSource::stop()
 
 QString GndReceiveSource::notReceivingReason() const
 {
-    return m_connected ? QString() : QStringLiteral("no connection to %1 yet").arg(server());
+    return m_connected ? QString() : QStringLiteral("no connection to %1 yet").arg(m_server.text());
 }
 
 void GndReceiveSource::followState()
@@ -48,18 +48,11 @@ void GndReceiveSource::followState()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            QTextStream(stderr) << "tarngnd-cli receive: cannot connect to " << server() << ": "
-                                << m_link.lastError() << '\n';
+            QTextStream(stderr) << "tarngnd-cli receive: cannot connect to " << m_server.text()
+                                << ": " << m_link.lastError() << '\n';
             emit ended(exitInputUnreadable);
         },
         Qt::QueuedConnection);
-}
-
-QString GndReceiveSource::server() const
-{
-    return (m_host.contains(QLatin1Char(':')) ? QLatin1Char('[') + m_host + QLatin1Char(']')
-                                              : m_host) +
-           QLatin1Char(':') + QString::number(m_port);
 }
 
 QString gndSourceFromOption(const QString &value, const QString &baudRate,
@@ -67,33 +60,12 @@ QString gndSourceFromOption(const QString &value, const QString &baudRate,
 {
     if (!baudRate.isEmpty())
         return QStringLiteral("--baud goes with --tarnradio only");
-    // A bare IPv6 address has colons of its own; with a port it goes in brackets.
-    QString host = value;
-    int portAt = -1;
-    if (value.startsWith(QLatin1Char('['))) {
-        const int close = value.indexOf(QLatin1Char(']'));
-        const bool portFollows = close >= 0 && close + 1 < value.size();
-        if (close < 0 || (portFollows && value.at(close + 1) != QLatin1Char(':')))
-            return QStringLiteral("--gnd takes HOST:PORT, not \"%1\"").arg(value);
-        host = value.mid(1, close - 1);
-        portAt = portFollows ? close + 2 : -1;
-    } else if (value.count(QLatin1Char(':')) == 1) {
-        portAt = value.indexOf(QLatin1Char(':')) + 1;
-        host = value.left(portAt - 1);
-    }
-    if (host.isEmpty())
-        return QStringLiteral("--gnd takes HOST:PORT, not \"%1\"").arg(value);
-    quint16 portNumber = ServerProtocol::defaultPort;
-    if (portAt >= 0) {
-        const QString port = value.mid(portAt);
-        bool ok = false;
-        const uint number = port.toUInt(&ok);
-        if (!ok || number == 0 || number > 65535)
-            return QStringLiteral("--gnd takes a port from 1 to 65535, not \"%1\"").arg(port);
-        portNumber = static_cast<quint16>(number);
-    }
-    *factory = [host, portNumber](CliDecoder &station, ReceiverKind) {
-        return std::make_unique<GndReceiveSource>(host, portNumber, station.decoder());
+    ServerAddress address;
+    const QString error = serverAddressFromText(value, QStringLiteral("--gnd"), &address);
+    if (!error.isEmpty())
+        return error;
+    *factory = [address](CliDecoder &station, ReceiverKind) {
+        return std::make_unique<GndReceiveSource>(address, station.decoder());
     };
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "gndconnection.h"
 #include "receivesource.h"
+#include "serveraddress.h"
 
 class PacketDecoder;
 
@@ -12,7 +13,7 @@ class GndReceiveSource : public ReceiveSource
 {
     Q_OBJECT
 public:
-    GndReceiveSource(const QString &host, quint16 port, PacketDecoder *decoder);
+    GndReceiveSource(const ServerAddress &server, PacketDecoder *decoder);
 
     void start() override;
     void stop() override;
@@ -20,11 +21,9 @@ public:
 
 private:
     void followState();
-    QString server() const;
 
     GNDConnection m_link;
-    QString m_host;
-    quint16 m_port;
+    ServerAddress m_server;
     bool m_started = false;
     bool m_connected = false;
 };

@@ -12,7 +12,7 @@ bool drawsSpectrumCharts(int argc, char *argv[])
 {
     if (argc < 2)
         return false;
-    for (const char *command : {"decode", "demod", "receive"}) {
+    for (const char *command : {"decode", "demod", "receive", "station"}) {
         if (std::strcmp(argv[1], command) == 0)
             return true;
     }

@@ -7,12 +7,13 @@
 class QSocketNotifier;
 
 // Turns SIGINT and SIGTERM into the Qt signal received() in the thread that made it, while it
-// lives; the previous handlers come back when it goes. One at a time.
+// lives, and with watchHangUp SIGHUP into hangUp(); the previous handlers come back when it goes.
+// One at a time.
 class StopSignals : public QObject
 {
     Q_OBJECT
 public:
-    StopSignals();
+    explicit StopSignals(bool watchHangUp = false);
     ~StopSignals() override;
 
     StopSignals(const StopSignals &) = delete;
@@ -20,9 +21,12 @@ public:
 
 signals:
     void received();
+    void hangUp();
 
 private:
     QSocketNotifier *m_notifier = nullptr;
     struct sigaction m_previousInt;
     struct sigaction m_previousTerm;
+    struct sigaction m_previousHangUp;
+    bool m_watchHangUp;
 };

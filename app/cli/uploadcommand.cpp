@@ -40,12 +40,9 @@ QString parseOptions(const QStringList &arguments, UploadOptions &options)
         return QStringLiteral("--user NAME is required");
     options.username = parser.value(user).trimmed();
     if (parser.isSet(api)) {
-        options.apiBase = QUrl(parser.value(api), QUrl::StrictMode);
-        if (!options.apiBase.isValid() || options.apiBase.scheme() != QLatin1String("https") ||
-            options.apiBase.host().isEmpty())
-            return QStringLiteral("--api takes an https:// URL, not \"%1\"").arg(parser.value(api));
-        if (!options.apiBase.path().endsWith(QLatin1Char('/')))
-            options.apiBase.setPath(options.apiBase.path() + QLatin1Char('/'));
+        const QString error = uploadApiFromOption(parser.value(api), &options.apiBase);
+        if (!error.isEmpty())
+            return error;
     }
     options.passwordFile = parser.value(passwordFile);
     options.caCertificate = parser.value(caCert);

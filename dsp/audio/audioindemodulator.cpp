@@ -127,7 +127,9 @@ void AudioInDemodulator::startRecording(int len)
     if (!m_recorder.start(QStringLiteral("recordings"), name, capture, &error)) {
         qWarning("%s", qUtf8Printable(error));
         emit recordingFailed(error);
+        return;
     }
+    emit recordingStarted(m_recorder.dataPath());
 }
 
 void AudioInDemodulator::record(const std::int16_t *samples, int len,

@@ -46,6 +46,8 @@ public slots:
 signals:
     void dataReady(const QDateTime &timestamp, const QString &source,
                    const QString &packetUpperHexString);
+    // A recording began: the path of its samples (NAME.sigmf-data).
+    void recordingStarted(const QString &dataPath);
     // A frame of the soft-decision receiver: its hard bytes and a soft symbol per bit.
     void softFrameReady(const QDateTime &timestamp, const QString &source,
                         const QString &packetUpperHexString, const SoftSymbols &soft);

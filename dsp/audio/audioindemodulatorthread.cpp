@@ -27,7 +27,11 @@ AudioInDemodulatorThread::AudioInDemodulatorThread(PacketDecoder *decoder,
             &AudioInDemodulatorThread::changeSettings);
     connect(m_demodulator, &AudioInDemodulator::recordingFailed, this,
             &AudioInDemodulatorThread::recordingFailed);
+    connect(m_demodulator, &AudioInDemodulator::recordingStarted, this,
+            [this](const QString &dataPath) { m_recordingFile = dataPath; });
     connect(m_demodulator, &AudioInDemodulator::recordingSize, this, [this](qint64 bytes) {
+        if (bytes == 0)
+            m_recordingFile.clear();
         if (bytes == m_recordingBytes)
             return;
         m_recordingBytes = bytes;

@@ -22,6 +22,8 @@ class AudioInDemodulatorThread : public QThread
     Q_PROPERTY(bool recording READ recording WRITE setRecording NOTIFY recordingChanged)
     // The size of the recording being written, 0 when none is.
     Q_PROPERTY(qint64 recordingBytes READ recordingBytes NOTIFY recordingBytesChanged)
+    // The path of the samples of the recording being written, empty when none is.
+    Q_PROPERTY(QString recordingFile READ recordingFile NOTIFY recordingBytesChanged)
     // The receiver that demodulates the blocks handed over from now on: 0 standard, 1 soft
     // decision (ReceiverKind). Changed while demodulation is stopped.
     Q_PROPERTY(int receiver READ receiverNumber WRITE setReceiverNumber NOTIFY receiverChanged)
@@ -41,6 +43,7 @@ public:
     bool recording() const { return m_recording; }
     void setRecording(bool on);
     qint64 recordingBytes() const { return m_recordingBytes; }
+    QString recordingFile() const { return m_recordingFile; }
     ReceiverKind receiver() const { return m_receiver; }
     void setReceiver(ReceiverKind receiver);
     int receiverNumber() const { return static_cast<int>(m_receiver); }
@@ -64,5 +67,6 @@ private:
     AudioInDemodulator *m_demodulator;
     bool m_recording = false;
     qint64 m_recordingBytes = 0;
+    QString m_recordingFile;
     ReceiverKind m_receiver = ReceiverKind::Standard;
 };

@@ -43,7 +43,11 @@ SDRThread::SDRThread(PacketDecoder *decoder, std::shared_ptr<SdrBackend> backend
             &SDRThread::SDRHasBeenDisconnectedSlot);
     connect(this, &SDRThread::newBaseFrequency, worker, &SDRWorker::newBaseFrequency);
     connect(worker, &SDRWorker::recordingFailed, this, &SDRThread::recordingFailed);
+    connect(worker, &SDRWorker::recordingStarted, this,
+            [this](const QString &dataPath) { m_recordingFile = dataPath; });
     connect(worker, &SDRWorker::recordingSize, this, [this](qint64 bytes) {
+        if (bytes == 0)
+            m_recordingFile.clear();
         if (bytes == m_recordingBytes)
             return;
         m_recordingBytes = bytes;
@@ -114,6 +118,13 @@ void SDRThread::refreshSdrDevices()
         names << m_backend->deviceName(i);
     sdrDevices.setStringList(names);
     emit sdrDevicesChanged();
+}
+
+QString SDRThread::deviceSerial(int index) const
+{
+    QString manufacturer, product, serial;
+    m_backend->usbStrings(index, &manufacturer, &product, &serial);
+    return serial;
 }
 
 void SDRThread::trackingDataSlot(double, double, double, double, double doppler100,

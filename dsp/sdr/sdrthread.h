@@ -29,6 +29,8 @@ class SDRThread : public QThread
     Q_PROPERTY(bool record READ record WRITE setRecord NOTIFY recordChanged)
     // The size of the recording being written, 0 when none is.
     Q_PROPERTY(qint64 recordingBytes READ recordingBytes NOTIFY recordingBytesChanged)
+    // The path of the samples of the recording being written, empty when none is.
+    Q_PROPERTY(QString recordingFile READ recordingFile NOTIFY recordingBytesChanged)
     // The receiver of the next reading: 0 standard, 1 soft decision (ReceiverKind). A reading
     // keeps the receiver it was started with.
     Q_PROPERTY(int receiver READ receiverNumber WRITE setReceiverNumber NOTIFY receiverChanged)
@@ -44,6 +46,7 @@ public:
     bool record() const { return m_record; }
     void setRecord(bool record);
     qint64 recordingBytes() const { return m_recordingBytes; }
+    QString recordingFile() const { return m_recordingFile; }
     ReceiverKind receiver() const { return m_receiver; }
     void setReceiver(ReceiverKind receiver);
     int receiverNumber() const { return static_cast<int>(m_receiver); }
@@ -54,6 +57,9 @@ public:
     Q_INVOKABLE void stopReading();
     Q_INVOKABLE void setDopplerFrequency(int newDF);
     Q_INVOKABLE void refreshSdrDevices();
+    // The serial number of the device at index of the list, from its USB strings; empty when it
+    // gives none.
+    QString deviceSerial(int index) const;
 
 public slots:
     void trackingDataSlot(double azimuth, double elevation, double downlink_freq,
@@ -111,4 +117,5 @@ private:
     bool m_record = false;
     ReceiverKind m_receiver = ReceiverKind::Standard;
     qint64 m_recordingBytes = 0;
+    QString m_recordingFile;
 };

@@ -253,7 +253,9 @@ void SDRWorker::startRecording()
     if (!m_recorder.start(recordingsFolder, name, capture, &error)) {
         qWarning("%s", qUtf8Printable(error));
         emit recordingFailed(error);
+        return;
     }
+    emit recordingStarted(m_recorder.dataPath());
 }
 
 // Appends the buffer and annotates each packet found in it with its place and kind.

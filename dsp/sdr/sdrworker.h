@@ -50,6 +50,8 @@ signals:
                         const QString &packetUpperHexString, const SoftSymbols &soft);
     void cannotConnectToSDR();
     void SDRHasBeenDisconnected();
+    // A recording began: the path of its samples (NAME.sigmf-data).
+    void recordingStarted(const QString &dataPath);
     // The size of the recording being written; 0 when recording stops.
     void recordingSize(qint64 bytes);
     // Recording could not start or had to stop; reception goes on.

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         SettingsHolder holder;
         SettingsProxy proxy(&holder);
         proxy.loadSettings(true);
-        catalogueUrlSetting();
+        catalogueUrlSetting(QSettings());
     }
     QFile::remove(store);
     return 0;

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStringList>
 
 struct CliRun
@@ -39,6 +40,30 @@ inline CliRun runCli(const QString &command, const QStringList &arguments,
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
+
+// A command as a process that runs while the test's event loop does, so that servers of the test
+// answer it. The owner starts process; wait() collects what it wrote.
+struct CliProcess
+{
+    QProcess process;
+    CliRun run;
+
+    const CliRun &wait(int timeoutMs = 120000)
+    {
+        if (process.state() != QProcess::NotRunning) {
+            QSignalSpy finished(&process,
+                                QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+            finished.wait(timeoutMs);
+        }
+        run.exitCode =
+            process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit
+                ? process.exitCode()
+                : -1;
+        run.out += process.readAllStandardOutput();
+        run.err += QString::fromLocal8Bit(process.readAllStandardError());
+        return run;
+    }
+};
 
 inline QList<QJsonObject> jsonRows(const QByteArray &out)
 {

@@ -14,8 +14,10 @@ struct IqPassRecording
     QByteArray packet = DownlinkFrames::packet(3, 128, 42);
     TxSignal signal;
 
+    // trailSeconds: noise after the packet.
     explicit IqPassRecording(const char *mode = "ra128", int dataRate = 12500, double syncGap = 0.6,
-                             const QByteArray &data = DownlinkFrames::packet(3, 128, 42))
+                             const QByteArray &data = DownlinkFrames::packet(3, 128, 42),
+                             double trailSeconds = 0.2)
         : packet(data)
     {
         TxSettings settings;
@@ -23,6 +25,7 @@ struct IqPassRecording
         settings.offsetHz = 1500;
         settings.dopplerHzPerSecond = 5;
         settings.syncGapSeconds = syncGap;
+        settings.trailSeconds = trailSeconds;
         std::string error;
         plan = txPlan({{txModeByName(mode), dataRate, DownlinkFrames::toVector(packet)}}, settings,
                       &error);

@@ -83,11 +83,8 @@ QProcessEnvironment environmentWithoutPassword()
 }
 
 // The tool as a process: the test's event loop runs while it waits, so the server answers.
-struct UploadProcess
+struct UploadProcess : CliProcess
 {
-    QProcess process;
-    CliRun run;
-
     // detached: in a session of its own, without a terminal to ask for a password.
     void start(const QStringList &arguments,
                const QProcessEnvironment &environment = environmentWithoutPassword(),
@@ -99,21 +96,6 @@ struct UploadProcess
             process.start(QStringLiteral("setsid"), QStringList{"--wait"} + command + arguments);
         else
             process.start(command.first(), command.mid(1) + arguments);
-    }
-    const CliRun &wait(int timeoutMs = 120000)
-    {
-        if (process.state() != QProcess::NotRunning) {
-            QSignalSpy finished(&process,
-                                QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
-            finished.wait(timeoutMs);
-        }
-        run.exitCode =
-            process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit
-                ? process.exitCode()
-                : -1;
-        run.out = process.readAllStandardOutput();
-        run.err = QString::fromLocal8Bit(process.readAllStandardError());
-        return run;
     }
     void kill()
     {
