@@ -26,6 +26,10 @@
 
 namespace {
 
+// A replay ends once all its samples are demodulated: under the sanitizers on a loaded machine
+// that takes many times longer than the recording's own length.
+constexpr int replayEndMs = 120000;
+
 const QDateTime passStart = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
 constexpr double bufferSeconds = 131072.0 / TX_IQ_SAMPLE_RATE;
 
@@ -163,7 +167,7 @@ private slots:
         QSignalSpy frames(station.receiver.get(), &SDRThread::decodablePacketReceivedSignal);
 
         station.receiver->startReading(0, 0, 0, 3000.0f, false);
-        QTRY_VERIFY(station.finished);
+        QTRY_VERIFY_WITH_TIMEOUT(station.finished, replayEndMs);
 
         QCOMPARE(frames.count(), received ? 2 : 1);
         QCOMPARE(frames[0].at(1).toString(), QStringLiteral("SDR 1250 BPS"));
@@ -231,7 +235,7 @@ private slots:
         station.satelliteChanger.changeTo(SatelliteChanger::Satellites::TARN1);
         station.receiver->setReceiver(ReceiverKind(receiver));
         station.receiver->startReading(0, 0, 0, 0.0f, false);
-        QTRY_VERIFY(station.finished);
+        QTRY_VERIFY_WITH_TIMEOUT(station.finished, replayEndMs);
         QMetaObject::invokeMethod(
             station.chain->decoder(), [] {}, Qt::BlockingQueuedConnection);
         QCoreApplication::sendPostedEvents();
@@ -267,7 +271,7 @@ private slots:
 
         station.receiver->startReading(index, ppm, offset, 0.0f, false);
 
-        QTRY_VERIFY(station.finished);
+        QTRY_VERIFY_WITH_TIMEOUT(station.finished, replayEndMs);
         const SdrReplayBackend::Record &record = station.backend->record();
         QCOMPARE(record.opens.load(), 1);
         QCOMPARE(record.openIndex.load(), openIndex);
@@ -344,7 +348,7 @@ private slots:
             QTRY_VERIFY(station.backend->record().buffers.load() > buffersBefore + 3);
             station.receiver->stopReading();
             QVERIFY(!station.receiver->reading());
-            QTRY_VERIFY(station.finished);
+            QTRY_VERIFY_WITH_TIMEOUT(station.finished, replayEndMs);
             QTRY_COMPARE(station.backend->record().closes.load(), round);
             QCOMPARE(station.backend->record().opens.load(), round);
         }
@@ -439,7 +443,7 @@ private slots:
         // The dongle is back: it opens again.
         station.finished = false;
         station.receiver->startReading(0, 0, 0, 0.0f, false);
-        QTRY_VERIFY(station.finished);
+        QTRY_VERIFY_WITH_TIMEOUT(station.finished, replayEndMs);
         QCOMPARE(station.backend->record().opens.load(), 2);
     }
 
@@ -467,7 +471,7 @@ private slots:
         QCOMPARE(station.receiver->dopplerFrequency(), expected);
         station.receiver->setDopplerFrequency(-5);
         QCOMPARE(station.receiver->dopplerFrequency(), -5);
-        QTRY_VERIFY(station.finished);
+        QTRY_VERIFY_WITH_TIMEOUT(station.finished, replayEndMs);
     }
 
     // The signal is 8746 Hz off. The first buffer is noise; after it the tracking reports the
@@ -493,7 +497,7 @@ private slots:
         });
         QSignalSpy frames(receiver, &SDRThread::decodablePacketReceivedSignal);
         receiver->startReading(0, 0, 0, 0.0f, true);
-        QTRY_VERIFY(station.finished);
+        QTRY_VERIFY_WITH_TIMEOUT(station.finished, replayEndMs);
         QTRY_COMPARE(frames.count(), 2);
         QCOMPARE(frames[1].at(2).toString(), hexOf(t.plan.bursts[1].frame));
         QCOMPARE(station.backend->record().opens.load(), 1);
@@ -515,7 +519,7 @@ private slots:
         station.receiver->setRecord(true);
         // Tuned 1500 Hz below the satellite: its signal lies 1500 Hz above the centre.
         station.receiver->startReading(0, 0, -1500, 1500.0f, false);
-        QTRY_VERIFY(station.finished);
+        QTRY_VERIFY_WITH_TIMEOUT(station.finished, replayEndMs);
         QTRY_COMPARE(station.receiver->recordingBytes(), 0);
         QVERIFY(sizes.count() >= 2); // the size grew while writing, then went back to 0
         station.receiver->stopReading();
@@ -587,7 +591,7 @@ private slots:
         QSignalSpy frames(station.receiver.get(), &SDRThread::decodablePacketReceivedSignal);
         station.receiver->setRecord(true);
         station.receiver->startReading(0, 0, 0, 1500.0f, false);
-        QTRY_VERIFY(station.finished);
+        QTRY_VERIFY_WITH_TIMEOUT(station.finished, replayEndMs);
         QTRY_COMPARE(failures.count(), 1);
         QCOMPARE(failures[0].at(0).toString(), QStringLiteral("Cannot make the folder recordings"));
         QTRY_COMPARE(frames.count(), 2);
