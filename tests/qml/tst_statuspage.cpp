@@ -82,13 +82,17 @@ struct StatusTab
             return values;
         const HistoryReader reader(database);
         QString error;
+        // Values first: the writer may commit between the two reads, and a field whose values
+        // are seen is always listed, while the other order could give values without a unit.
+        reader.forEachPoint(
+            key, {}, [&](qint64, double value) { values << value; }, &error);
+        if (values.isEmpty())
+            return values;
         for (const HistoryReader::FieldCount &field : reader.fieldCounts(QString(), &error)) {
             if (field.key == key)
                 *unit = field.unit;
         }
-        reader.forEachPoint(
-            key, {}, [&](qint64, double value) { values << value; }, &error);
-        return values;
+        return error.isEmpty() ? values : QVector<double>();
     }
 
     // The "History" button of the row description in section.
@@ -549,7 +553,9 @@ private slots:
                                (unit.isEmpty() ? QString() : QLatin1Char(' ') + unit);
         const ShownRow *shown = nullptr;
         QVector<ShownRow> rows;
-        QTRY_VERIFY((shown = findRow(rows = tab.rows(), row)) && shown->content == stored);
+        QTRY_VERIFY2((shown = findRow(rows = tab.rows(), row)) && shown->content == stored,
+                     qPrintable(QStringLiteral("history: %1, row: %2")
+                                    .arg(stored, shown ? shown->content : QStringLiteral("none"))));
         if (!content.isEmpty())
             QCOMPARE(shown->content, content);
         QVERIFY2(tab.warnings.isEmpty(), qPrintable(tab.warnings.join('\n')));
