@@ -322,8 +322,9 @@ private slots:
         station.set("radioSwitch", "checked", true);
         // The set-up tunes to the satellite chosen (TARN-P) below the downlink, then tracking
         // follows it with its Doppler shift.
-        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(rigctld.ask("f").toLong() - 437148500L) < 20000,
-                                  qPrintable(rigctld.ask("f")), 10000);
+        QString tuned;
+        QTRY_VERIFY2_WITH_TIMEOUT(qAbs((tuned = rigctld.ask("f")).toLong() - 437148500L) < 20000,
+                                  qPrintable(tuned), 60000);
         station.set("radioSwitch", "checked", false);
         QTRY_VERIFY_WITH_TIMEOUT(!station.contextObject<Radio>("hamlibRadio")->isRunning(), 5000);
     }

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QThread>
 
 class HamlibDaemon
@@ -53,17 +54,26 @@ public:
     }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
 
-    // The daemon's answer to one command line (lines of it), its lines joined by spaces.
+    // The daemon's answer to one command line (lines of it), its lines joined by spaces. Waits
+    // with the event loop running: the daemon may answer only once the program under test, whose
+    // commands are paced by timers of this thread, has sent its next one.
     QString ask(const QByteArray &command, int lines = 1) const
     {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_port);
-        if (!socket.waitForConnected(2000))
+        if (!QTest::qWaitFor(
+                [&socket] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000))
             return QStringLiteral("<no connection>");
         socket.write(command + '\n');
         QByteArray answer;
-        while (answer.count('\n') < lines && socket.waitForReadyRead(5000))
-            answer += socket.readAll();
+        const bool whole = QTest::qWaitFor(
+            [&] {
+                answer += socket.readAll();
+                return answer.count('\n') >= lines;
+            },
+            10000);
+        if (!whole)
+            return QStringLiteral("<no answer: %1>").arg(QString::fromLatin1(answer));
         return QString::fromLatin1(answer).split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(' ');
     }
 

@@ -360,7 +360,9 @@ private slots:
             jsonRows(history(work.path(), {QStringLiteral("--field"),
                                            QStringLiteral("solar.front.inputVoltage")})
                          .out);
-        QCOMPARE(points.size(), 3);
+        QVERIFY2(points.size() == 3, qPrintable(QStringLiteral("%1 points; the decode said: %2")
+                                                    .arg(points.size())
+                                                    .arg(run.err)));
     }
 };
 
