@@ -26,7 +26,10 @@ trap cleanup EXIT
 "${apt[@]}" install --no-install-recommends "$deb" >/dev/null
 echo "check-package: installed $(basename "$deb")"
 
-/usr/bin/tarngnd-cli --help | grep -q '^  station ' || {
+# Read whole first: grep -q stops reading at the match, and the tool's write into the closed pipe
+# would fail the pipeline.
+help=$(/usr/bin/tarngnd-cli --help)
+grep -q '^  station ' <<< "$help" || {
   echo "check-package: the installed tool does not list the station command" >&2
   exit 1
 }
