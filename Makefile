@@ -6,6 +6,9 @@ SANITIZE_DIR ?= build-sanitize
 RUN_DIR ?= station
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+# Many tests wait on timers and peers more than they compute: twice as many at once as there are
+# cores keep the cores busy (the suites take about half the time they took one test a core).
+TEST_JOBS ?= $(shell echo $$(( $$(nproc) * 2 )))
 
 .PHONY: run test check check-sanitize check-package package build build-sanitize deps clean
 
@@ -18,10 +21,10 @@ run: build
 test: check check-sanitize check-package
 
 check: build
-	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
+	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(TEST_JOBS) $(CTEST_ARGS)
 
 check-sanitize: build-sanitize
-	cd $(SANITIZE_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure --no-tests=error -j $(TEST_JOBS) $(CTEST_ARGS)
 
 # The Debian package, in $(BUILD_DIR).
 package: build

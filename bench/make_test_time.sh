@@ -2,7 +2,7 @@
 # Where the minutes of `make test` go: clones the checkout's HEAD into a scratch folder and runs
 # the steps of `make test` one by one from nothing, timing each (wall clock and CPU), then lists
 # the slowest tests of each tree. ccache is kept out, so the numbers are those of a fresh machine
-# whose packages are installed (the package step is timed too; it is a no-op when all is there).
+# whose packages are installed (the packages step is timed too; it is a no-op when all is there).
 #   bench/make_test_time.sh [SCRATCH_DIR]
 set -euo pipefail
 source=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
@@ -26,15 +26,14 @@ slowest() { # build dir
   echo
 }
 
+# Each step is the Makefile's own target, its prerequisites marked done (-o) so that it runs alone.
 echo "| step | wall s | CPU s |"
 echo "|---|---|---|"
 step packages make deps
-step configure cmake -S . -B build -G Ninja
-step build cmake --build build -j "$(nproc)"
-step tests bash -c 'cd build && ctest --output-on-failure --no-tests=error -j "$(nproc)"'
-step configure-sanitize cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DTARNGND_SANITIZE=ON -DTARNGND_BUILD_BENCHMARKS=OFF
-step build-sanitize cmake --build build-sanitize -j "$(nproc)"
-step tests-sanitize bash -c 'cd build-sanitize && ctest --output-on-failure --no-tests=error -j "$(nproc)"'
+step build make -o deps build
+step tests make -o deps -o build check
+step build-sanitize make -o deps build-sanitize
+step tests-sanitize make -o deps -o build-sanitize check-sanitize
+step debian-package make -o deps -o build check-package
 echo "slowest tests: $(slowest "$scratch/tests.log")"
 echo "slowest sanitized tests: $(slowest "$scratch/tests-sanitize.log")"
