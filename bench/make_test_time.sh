@@ -21,7 +21,7 @@ step() { # name command...
   printf '| %s | %.0f | %.0f |\n' "$name" "$wall" "$(echo "$user + $sys" | bc)"
 }
 slowest() { # build dir
-  awk '/^[0-9]+\/[0-9]+ Test +#/ {for (i = 1; i <= NF; i++) if ($i == "sec") print $(i - 1), $4}' \
+  awk '/^ *[0-9]+\/[0-9]+ Test +#/ {for (i = 1; i <= NF; i++) if ($i == "sec") print $(i - 1), $4}' \
     "$1" | sort -rn | head -10 | awk '{printf "%s %s s; ", $2, $1}'
   echo
 }
