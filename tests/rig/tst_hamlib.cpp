@@ -133,7 +133,7 @@ private slots:
         QVERIFY(rigctld.start());
         radio.start(rigctld.address(), 0, 0, false);
         radio.trackingDataSlot(0, 30, 437320000, 0, 0, {}, {});
-        QTRY_COMPARE_WITH_TIMEOUT(rigctld.ask("f"), QStringLiteral("437318500"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(rigctld.ask("f"), QStringLiteral("437318500"), 60000);
         QCOMPARE(failed.count(), 1);
     }
 

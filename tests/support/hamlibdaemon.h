@@ -2,6 +2,7 @@
 // A Hamlib daemon (rigctld or rotctld) with Hamlib's dummy model on a free loopback port, started
 // by a test, and a client that asks it in its text protocol what it was told.
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
@@ -55,26 +56,33 @@ public:
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
 
     // The daemon's answer to one command line (lines of it), its lines joined by spaces. Waits
-    // with the event loop running: the daemon may answer only once the program under test, whose
-    // commands are paced by timers of this thread, has sent its next one.
+    // with the event loop running (the program under test paces its commands by timers of this
+    // thread). A connection the daemon leaves unanswered, as a loaded daemon sometimes does with
+    // a new client, is given up after two seconds for a fresh one, for up to half a minute.
     QString ask(const QByteArray &command, int lines = 1) const
     {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, m_port);
-        if (!QTest::qWaitFor(
-                [&socket] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000))
-            return QStringLiteral("<no connection>");
-        socket.write(command + '\n');
-        QByteArray answer;
-        const bool whole = QTest::qWaitFor(
-            [&] {
-                answer += socket.readAll();
-                return answer.count('\n') >= lines;
-            },
-            10000);
-        if (!whole)
-            return QStringLiteral("<no answer: %1>").arg(QString::fromLatin1(answer));
-        return QString::fromLatin1(answer).split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(' ');
+        QDeadlineTimer deadline(30000);
+        QString unanswered = QStringLiteral("<no connection>");
+        while (!deadline.hasExpired()) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (!QTest::qWaitFor(
+                    [&socket] { return socket.state() == QAbstractSocket::ConnectedState; }, 2000))
+                continue;
+            socket.write(command + '\n');
+            QByteArray answer;
+            if (QTest::qWaitFor(
+                    [&] {
+                        answer += socket.readAll();
+                        return answer.count('\n') >= lines;
+                    },
+                    2000))
+                return QString::fromLatin1(answer)
+                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                    .join(' ');
+            unanswered = QStringLiteral("<no answer: %1>").arg(QString::fromLatin1(answer));
+        }
+        return unanswered;
     }
 
 private:
