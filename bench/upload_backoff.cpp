@@ -43,7 +43,7 @@ void countWarnings(QtMsgType type, const QMessageLogContext &, const QString &)
         ++warnings;
 }
 
-// Runs the event loop until done() or timeoutMs; whether done() came true.
+// Runs the event loop for ms milliseconds.
 void runFor(int ms)
 {
     QEventLoop loop;
